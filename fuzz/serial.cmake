@@ -1,0 +1,1 @@
+zepora_add_fuzzer(serial_record_reader ${CMAKE_CURRENT_LIST_DIR}/serial_record_reader.cpp zepora_serial)
