@@ -1,0 +1,170 @@
+#include "core/IniFile.h"
+
+#include "core/Paths.h"
+#include "core/TextUtils.h"
+
+// Values are code page 936 bytes: no Unicode conversion, ASCII-only case folding of keys.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zepora::core {
+
+struct IniFile::Impl {
+    CSimpleIniA ini{false, false, false};
+};
+
+IniFile::IniFile() : m_impl(std::make_unique<Impl>())
+{
+    // "key=value" without blanks, as the terminal's files have always been written.
+    m_impl->ini.SetSpaces(false);
+}
+
+IniFile::~IniFile() = default;
+
+bool IniFile::load(const std::string& path)
+{
+    m_impl->ini.Reset();
+    return m_impl->ini.LoadFile(ToNativePath(path).c_str()) == SI_OK;
+}
+
+bool IniFile::loadFromText(const std::string& text)
+{
+    m_impl->ini.Reset();
+    return m_impl->ini.LoadData(text.data(), text.size()) == SI_OK;
+}
+
+bool IniFile::hasSection(const std::string& section) const
+{
+    return m_impl->ini.GetSectionSize(section.c_str()) >= 0;
+}
+
+bool IniFile::hasKey(const std::string& section, const std::string& key) const
+{
+    return m_impl->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+std::string IniFile::readString(const std::string& section, const std::string& key, const std::string& def) const
+{
+    const char* v = m_impl->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    return v ? std::string(v) : def;
+}
+
+int IniFile::readInteger(const std::string& section, const std::string& key, int def) const
+{
+    const std::string text = Trim(readString(section, key));
+    if (text.empty()) return def;
+    std::string digits = text;
+    bool negative = false;
+    if (digits[0] == '-' || digits[0] == '+') {
+        negative = digits[0] == '-';
+        digits.erase(0, 1);
+    }
+    int base = 10;
+    if (!digits.empty() && digits[0] == '$') {
+        base = 16;
+        digits.erase(0, 1);
+    } else if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.erase(0, 2);
+    }
+    if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return def;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(digits.c_str(), &end, base);
+    if (*end != '\0' || errno == ERANGE || v > 2147483648LL) return def;
+    const long long signedValue = negative ? -v : v;
+    if (signedValue > 2147483647LL) return def;
+    return static_cast<int>(signedValue);
+}
+
+bool IniFile::readBool(const std::string& section, const std::string& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::readFloat(const std::string& section, const std::string& key, double def) const
+{
+    const std::string text = Trim(readString(section, key));
+    if (text.empty()) return def;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return *end == '\0' ? v : def;
+}
+
+std::vector<std::string> IniFile::keys(const std::string& section) const
+{
+    CSimpleIniA::TNamesDepend names;
+    m_impl->ini.GetAllKeys(section.c_str(), names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& n : names) out.emplace_back(n.pItem);
+    return out;
+}
+
+void IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
+{
+    m_impl->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+}
+
+void IniFile::writeInteger(const std::string& section, const std::string& key, int value)
+{
+    writeString(section, key, std::to_string(value));
+}
+
+void IniFile::eraseSection(const std::string& section)
+{
+    m_impl->ini.Delete(section.c_str(), nullptr);
+}
+
+std::string IniFile::toText() const
+{
+    std::string out;
+    m_impl->ini.Save(out);
+    return out;
+}
+
+bool IniFile::save(const std::string& path, unsigned mode, std::string& error) const
+{
+    const std::string target = ToNativePath(path);
+    const std::string temp = target + ".tmp";
+    const std::string text = toText();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    ::fchmod(fd, mode); // an older temporary may carry wider bits
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == text.size() && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = "cannot write " + target + ": " + std::strerror(written ? errno : savedErrno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadIniBool(const std::string& fileName, const std::string& section, const std::string& key, bool def)
+{
+    IniFile ini;
+    if (!ini.load(fileName)) return def;
+    return ini.readBool(section, key, def);
+}
+
+} // namespace zepora::core

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zepora::core {
+
+// The program's version from the build as "major.minor.release.build".
+std::string ProgramVersionText();
+
+// Version of an executable as "%d.%d.%d.%d": the build's version for the running program and for any
+// program of this build (they carry a version stamp); empty for a file without a stamp; "-1" when the
+// file cannot be read.
+std::string FileVersionText(const std::string& fileName);
+
+} // namespace zepora::core
