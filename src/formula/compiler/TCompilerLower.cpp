@@ -1,0 +1,203 @@
+#include "core/Gbk.h"
+#include "formula/compiler/FormulaText.h"
+#include "formula/compiler/TCompiler.h"
+#include "formula/compiler/TFunclist.h"
+
+#include <array>
+
+namespace zepora::formula {
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool isOperator = false;
+};
+
+// Splits an expression at its operators. A "-" at the start or directly after an operator is the sign
+// of the operand that follows; empty stretches between operators are no operands.
+std::vector<Token> tokenize(const std::string& expr)
+{
+    const std::vector<bool> trail = text::TrailMask(expr);
+    std::vector<Token> tokens;
+    std::string operand;
+    for (std::size_t i = 0; i < expr.size(); ++i) {
+        const char ch = expr[i];
+        if (trail[i] || !text::IsOperatorChar(ch)) {
+            operand.push_back(ch);
+            continue;
+        }
+        if (ch == '-' && operand.empty() && (tokens.empty() || tokens.back().isOperator)) {
+            operand.push_back(ch);
+            continue;
+        }
+        if (!operand.empty())
+            tokens.push_back({std::move(operand), false});
+        operand.clear();
+        std::string op(1, ch);
+        if ((ch == '<' || ch == '>') && i + 1 < expr.size() && expr[i + 1] == '=') {
+            op.push_back('=');
+            ++i;
+        }
+        tokens.push_back({std::move(op), true});
+    }
+    if (!operand.empty())
+        tokens.push_back({std::move(operand), false});
+    return tokens;
+}
+
+bool alternates(const std::vector<Token>& tokens)
+{
+    if (tokens.size() % 2 == 0)
+        return false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].isOperator != (i % 2 == 1))
+            return false;
+    }
+    return true;
+}
+
+bool isUpperLetter(char ch) { return ch >= 'A' && ch <= 'Z'; }
+
+} // namespace
+
+std::string TCompiler::newTempName(bool callForm)
+{
+    const std::string prefix = (callForm ? "L_" : "@_") + std::to_string(m_line) + "_";
+    // A name already handed out (its line may not be written yet) takes the next free number.
+    std::size_t k = m_code.size();
+    while (m_usedNames.count(prefix + std::to_string(k)) != 0)
+        ++k;
+    std::string name = prefix + std::to_string(k);
+    m_usedNames.insert(name);
+    return name;
+}
+
+void TCompiler::appendCode(std::string line)
+{
+    const std::string name = text::HeadName(text::SplitHead(line, false).head);
+    if (!name.empty()) {
+        m_usedNames.insert(name);
+        m_lastAssignment[name] = static_cast<int>(m_code.size());
+    }
+    m_code.push_back(std::move(line));
+}
+
+std::string TCompiler::findTempFor(const std::string& wanted) const
+{
+    for (std::size_t i = 0; i < m_code.size(); ++i) {
+        const std::string& line = m_code[i];
+        const std::size_t at = line.find(":=");
+        if (at == std::string::npos || line.compare(at + 2, std::string::npos, wanted) != 0)
+            continue;
+        // A name assigned again later no longer holds this value.
+        const std::string name = line.substr(0, at);
+        const auto last = m_lastAssignment.find(name);
+        if (last != m_lastAssignment.end() && last->second == static_cast<int>(i))
+            return name;
+    }
+    return {};
+}
+
+bool TCompiler::reduceGroups(std::string& expr, bool hasHead)
+{
+    for (std::size_t close = expr.find(')'); close != std::string::npos; close = expr.find(')')) {
+        const std::size_t open = expr.rfind('(', close);
+        if (open == std::string::npos)
+            return fail(lineError("括号不配匹"), false);
+        const std::vector<bool> trail = text::TrailMask(expr);
+        std::size_t nameStart = open;
+        while (nameStart > 0 && isUpperLetter(expr[nameStart - 1]) && !trail[nameStart - 1])
+            --nameStart;
+        const std::string name = expr.substr(nameStart, open - nameStart);
+        if (!name.empty() && !m_funcs.HasImplementation(name))
+            return fail(core::Utf8ToGbk("第" + std::to_string(m_line + 1) + "行 函数:" + name + " 尚不支持!"), true);
+        const std::string content = expr.substr(open + 1, close - open - 1);
+        const bool atStart = nameStart == 0;
+        const bool atEnd = close + 1 == expr.size();
+        const int operators = text::CountOperators(content);
+        if (operators == 0 && name.empty() && atStart && atEnd) {
+            // ‘A:=(C)’ means ‘A:=C’; an empty ‘()’ stays as written.
+            if (!content.empty())
+                expr = content;
+            return true;
+        }
+        std::string call = name.empty() ? content : name + "(" + content + ")";
+        if (!name.empty() && operators > 0) {
+            std::vector<std::string> args = text::SplitProtected(content, ',');
+            for (std::string& arg : args) {
+                if (text::CountOperators(arg) == 0)
+                    continue;
+                std::string temp = findTempFor(arg);
+                if (temp.empty()) {
+                    temp = newTempName(atStart && !hasHead);
+                    if (!lowerExpression(restoreQuote(temp + ":=" + arg), {}))
+                        return false;
+                }
+                arg = std::move(temp);
+            }
+            call = name + "(";
+            for (std::size_t i = 0; i < args.size(); ++i)
+                call += (i == 0 ? "" : ",") + args[i];
+            call += ")";
+        }
+        if (atStart && atEnd) {
+            expr = call;
+            return true;
+        }
+        std::string temp = findTempFor(call);
+        if (temp.empty()) {
+            const bool callForm = !hasHead && (atStart || (!atEnd && expr[close + 1] == ','));
+            temp = newTempName(callForm);
+            if (!lowerExpression(restoreQuote(temp + ":=" + call), {}))
+                return false;
+        }
+        expr.replace(nameStart, close - nameStart + 1, temp);
+    }
+    return true;
+}
+
+bool TCompiler::lowerExpression(const std::string& line, const std::string& style)
+{
+    const text::HeadSplit head = text::SplitHead(line, false);
+    if (text::CountOperators(head.expr) <= 1) {
+        appendCode(head.head + head.expr + style);
+        return true;
+    }
+    std::vector<Token> tokens = tokenize(head.expr);
+    if (!alternates(tokens))
+        return fail(lineError("运算符不配匹!"), false);
+    std::vector<std::string> texts;
+    for (Token& token : tokens)
+        texts.push_back(std::move(token.text));
+    reduceTokens(texts);
+    appendCode(head.head + texts[0] + texts[1] + texts[2] + style);
+    return true;
+}
+
+// Precedence, highest first: "*" "/"; "+" "-"; then "^", "<", "<=", ">=", ">", "=", "|", "&" each a
+// level of its own. The last operator is left for the statement's own line.
+void TCompiler::reduceTokens(std::vector<std::string>& tokens)
+{
+    static const std::array<std::vector<std::string>, 10> kLevels = {{
+        {"*", "/"}, {"+", "-"}, {"^"}, {"<"}, {"<="}, {">="}, {">"}, {"="}, {"|"}, {"&"},
+    }};
+    for (const std::vector<std::string>& level : kLevels) {
+        std::size_t i = 1;
+        while (tokens.size() > 3 && i < tokens.size()) {
+            bool inLevel = false;
+            for (const std::string& op : level)
+                inLevel = inLevel || tokens[i] == op;
+            if (!inLevel) {
+                i += 2;
+                continue;
+            }
+            const std::string temp = newTempName(false);
+            appendCode(temp + ":=" + tokens[i - 1] + tokens[i] + tokens[i + 1]);
+            tokens[i - 1] = temp;
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        }
+    }
+}
+
+} // namespace zepora::formula

@@ -1,0 +1,89 @@
+#include "CompilerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace zepora::formula {
+namespace {
+
+using testing::compileUtf8;
+
+struct ErrorCase {
+    const char* source;
+    const char* error;
+    bool shown;
+};
+
+TEST(CompileErrors, giveTheExactTextsAndShowOnlyTheFunctionError)
+{
+    const ErrorCase cases[] = {
+        {"", "程序长度不能为空!", true},
+        {"FOO(C)", "第1行 函数:FOO 尚不支持!", true},
+        {"HIGH(1)", "第1行 函数:HIGH 尚不支持!", true},           // reserved: a variable, not a function
+        {"X:=1;\n\n  x:=c(1)", "第3行 函数:C 尚不支持!", true},
+        {"X:=MA(C,5)+BAR(C)", "第1行 函数:BAR 尚不支持!", true},
+        {"A:=(C+O;", "第 1 行:括号不配匹", false},
+        {"A:=)C+O(;", "第 1 行:括号不配匹", false},
+        {"# note\nA:=MA(C,5));", "第 2 行:括号不配匹", false},
+        {"A:=C+O-;", "第 1 行:运算符不配匹!", false},
+        {"A:=+C+", "第 1 行:运算符不配匹!", false},          // odd, but not operand-operator-operand
+        {"A:=MA(C+O*,5)", "第 1 行:运算符不配匹!", false},
+        {"A:=1;B:=C<>O", "第 1 行:运算符不配匹!", false},
+    };
+    for (const ErrorCase& c : cases) {
+        const testing::Compiled out = compileUtf8(c.source);
+        EXPECT_FALSE(out.result.ok) << c.source;
+        EXPECT_TRUE(out.result.code.empty()) << c.source;
+        EXPECT_EQ(out.result.error, c.error) << c.source;
+        if (c.shown)
+            EXPECT_EQ(out.shown, std::vector<std::string>{c.error}) << c.source;
+        else
+            EXPECT_TRUE(out.shown.empty()) << c.source;
+    }
+}
+
+TEST(CompileErrors, stopAtTheFirstFailingStatement)
+{
+    int shown = 0;
+    const TCompileResult result = CompileFormulaText("A:=FOO(C);B:=BAR(C)\nC:=(", testing::libraryTable(),
+                                                     [&shown](const std::string&) { ++shown; });
+    EXPECT_EQ(core::GbkToUtf8(result.error), "第1行 函数:FOO 尚不支持!");
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(CompileErrors, commentsOnlyCompileToNoCode)
+{
+    const testing::Compiled out = compileUtf8("* first\n# second\n   \n");
+    EXPECT_TRUE(out.result.ok);
+    EXPECT_TRUE(out.result.code.empty());
+    EXPECT_TRUE(out.result.error.empty());
+}
+
+TEST(CompileErrors, fileCompileReportsAMissingFileAndReadsGbkLines)
+{
+    std::vector<std::string> shown;
+    auto sink = [&shown](const std::string& text) { shown.push_back(core::GbkToUtf8(text)); };
+    const std::string missing = (std::filesystem::temp_directory_path() / "zepora-no-such.wfc").string();
+    const TCompileResult none = CompileFormulaFile(missing, testing::libraryTable(), sink);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(core::GbkToUtf8(none.error), "公式文件: " + missing + " 不存在!");
+    EXPECT_EQ(shown, std::vector<std::string>{"公式文件: " + missing + " 不存在!"});
+
+    const std::string path = (std::filesystem::temp_directory_path() / "zepora-compiler-test.wfc").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << core::Utf8ToGbk("{均线}\r\n均线:MA(C,5);\r\n");
+    }
+    std::vector<std::string> lines;
+    const TCompileResult ok = CompileFormulaFile(path, testing::libraryTable(), sink, &lines);
+    std::remove(path.c_str());
+    ASSERT_TRUE(ok.ok) << core::GbkToUtf8(ok.error);
+    EXPECT_EQ(lines, (std::vector<std::string>{core::Utf8ToGbk("{均线}"), core::Utf8ToGbk("均线:MA(C,5);")}));
+    EXPECT_EQ(ok.code, (std::vector<std::string>{core::Utf8ToGbk("{均线}"), core::Utf8ToGbk("均线:MA(C,5)")}));
+}
+
+} // namespace
+} // namespace zepora::formula
