@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zepora::model {
+
+// One column of a report dataset as the record lists lay it out: its name, kind and, for texts, width.
+struct TReportField {
+    enum class Kind { String, Integer, Float, DateTime };
+    std::string Name;
+    Kind FieldKind = Kind::String;
+    int Width = 0;
+};
+
+using TReportFields = std::vector<TReportField>;
+
+} // namespace zepora::model
