@@ -15,6 +15,7 @@
 namespace zepora::formula {
 
 class TFunclist;
+struct TCompileResult;
 
 // One adjustable parameter declared by INPUT; a slot is free while its name is empty.
 struct Param {
@@ -149,14 +150,16 @@ private:
     void freeVariables();
     void clearHeader();
 
+    static LineParts parseLine(std::string line);
     bool runLine(int index);
-    bool callFunction(int index, const LineParts& line);
-    bool applyOperator(int index, const LineParts& line, bool& handled);
+    bool callFunction(int index, LineParts& line);
+    bool applyOperator(int index, LineParts& line, bool& handled);
     void assignPlain(const LineParts& line);
     void addOutputLine(const std::string& name, const std::string& style);
     void nameLine(int index, LineParts& line);
     void showOperatorError(int index);
     int applyAdjustment(int type);
+    bool adoptCompile(const TCompileResult& result, std::vector<std::string> source, const std::string& fileName);
 
     TGS* m_parent = nullptr;
     std::shared_ptr<SharedData> m_shared;

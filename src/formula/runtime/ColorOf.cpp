@@ -1,0 +1,57 @@
+#include "formula/runtime/TGS.h"
+
+#include "formula/runtime/TextScan.h"
+
+#include <cstdlib>
+
+namespace zepora::formula {
+
+namespace {
+
+struct NamedColor {
+    const char* word;
+    unsigned value;
+};
+
+// Values are 0x00BBGGRR; the "LIGHT" words give the darker shades, as the painter has always drawn them.
+constexpr NamedColor kColors[] = {
+    {"COLORBLACK", 0x000000},     {"COLORBLUE", 0xFF0000},        {"COLORGREEN", 0x00FF00},
+    {"COLORCYAN", 0xFFFF00},      {"COLORRED", 0x0000FF},         {"COLORMAGENTA", 0xFF00FF},
+    {"COLORBROWN", 0x000080},     {"COLORLIGHTGRAY", 0xC0C0C0},   {"COLORGRAY", 0x808080},
+    {"COLORLIGHTBLUE", 0x800000}, {"COLORLIGHTGREEN", 0x008000},  {"COLORLIGHTCYAN", 0x808000},
+    {"COLORLIGHTRED", 0x000080},  {"COLORLIGHTMAGENTA", 0x800080}, {"COLORYELLOW", 0x00FFFF},
+    {"COLORWHITE", 0xFFFFFF},
+};
+
+constexpr unsigned kWhite = 0xFFFFFF;
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+} // namespace
+
+unsigned TGS::ColorOf(const std::string& wordIn) const
+{
+    std::string word = text::upper(text::trim(wordIn));
+    if (word.find("COLOR") == std::string::npos) {
+        // A name defined by RGB stands for the colour word it holds.
+        std::string valueText;
+        if (!ConstantValue(word, valueText) || valueText.empty())
+            return kWhite;
+        word = text::upper(text::trim(valueText));
+    }
+    for (const NamedColor& color : kColors) {
+        if (word == color.word)
+            return color.value;
+    }
+    if (word.size() == 11 && word.compare(0, 5, "COLOR") == 0) {
+        const std::string hex = word.substr(5);
+        for (char c : hex) {
+            if (!isHex(c))
+                return kWhite;
+        }
+        return static_cast<unsigned>(std::strtoul(hex.c_str(), nullptr, 16));
+    }
+    return kWhite;
+}
+
+} // namespace zepora::formula

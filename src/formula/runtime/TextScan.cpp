@@ -1,0 +1,143 @@
+#include "formula/runtime/TextScan.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace zepora::formula::text {
+
+namespace {
+
+template <typename Map>
+std::string mapAscii(std::string_view s, Map map)
+{
+    std::string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(out[i]);
+        if (isLeadByte(ch) && i + 1 < out.size()) {
+            ++i;
+            continue;
+        }
+        out[i] = map(out[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string lower(std::string_view s)
+{
+    return mapAscii(s, [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+}
+
+std::string upper(std::string_view s)
+{
+    return mapAscii(s, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+}
+
+std::string trim(std::string_view s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+size_t find(std::string_view s, std::string_view needle, size_t from, bool skipQuoted)
+{
+    if (needle.empty())
+        return std::string_view::npos;
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(s[i]);
+        if (isLeadByte(ch) && i + 1 < s.size()) {
+            ++i;
+            continue;
+        }
+        if (skipQuoted && ch == '\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (i >= from && !quoted && s.compare(i, needle.size(), needle) == 0)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::string> splitProtected(std::string_view s, char delimiter)
+{
+    // The first quoted text runs from the first quote to the next one (or to the end).
+    const size_t q1 = find(s, "'");
+    const size_t q2 = q1 == std::string_view::npos ? q1 : find(s, "'", q1 + 1);
+    std::vector<std::string> pieces;
+    std::string current;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(s[i]);
+        const bool inQuote = q1 != std::string_view::npos && i >= q1 && (q2 == std::string_view::npos || i <= q2);
+        if (isLeadByte(ch) && i + 1 < s.size()) {
+            current += s.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (!inQuote && s[i] == delimiter) {
+            pieces.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += s[i];
+    }
+    pieces.push_back(std::move(current));
+    return pieces;
+}
+
+bool parseNumber(std::string_view s, double& value)
+{
+    value = 0.0;
+    if (s.empty())
+        return false;
+    for (char c : s) {
+        if (c != '-' && c != '.' && (c < '0' || c > '9'))
+            return false;
+    }
+    const std::string copy(s);
+    char* end = nullptr;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size())
+        return false;
+    value = v;
+    return true;
+}
+
+std::string formatNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "0";
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.10f", value);
+    std::string out(buffer);
+    const size_t dot = out.find('.');
+    if (dot != std::string::npos) {
+        while (out.back() == '0')
+            out.pop_back();
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    return out == "-0" ? "0" : out;
+}
+
+int64_t truncToInt64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2e18)
+        return std::numeric_limits<int64_t>::max();
+    if (v <= -9.2e18)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(v);
+}
+
+} // namespace zepora::formula::text

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Byte-level scanning of formula texts (GBK): a two-byte character is always stepped over whole, so
+// its second byte is never case-converted nor taken for an operator or a separator.
+namespace zepora::formula::text {
+
+inline bool isLeadByte(unsigned char ch) { return ch >= 0x81 && ch <= 0xFE; }
+
+std::string lower(std::string_view s);
+std::string upper(std::string_view s);
+std::string trim(std::string_view s);
+
+// First occurrence of needle (ASCII) at a character boundary, from `from`; npos when absent.
+// With skipQuoted the inside of single-quoted texts is not searched.
+size_t find(std::string_view s, std::string_view needle, size_t from = 0, bool skipQuoted = false);
+
+// Pieces of s split at the delimiter; the first quoted text is never split.
+std::vector<std::string> splitProtected(std::string_view s, char delimiter);
+
+// Decimal number made of "-", "." and digits only, converted whole.
+bool parseNumber(std::string_view s, double& value);
+
+// A number as a text NumericValue reads back: fixed notation, trailing zeros dropped.
+std::string formatNumber(double value);
+
+// Truncation toward zero that saturates instead of overflowing; NaN gives 0.
+int64_t truncToInt64(double v);
+
+} // namespace zepora::formula::text

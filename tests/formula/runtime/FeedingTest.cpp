@@ -1,0 +1,95 @@
+#include "formula/support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace zepora::formula;
+using zepora::formula::testkit::TestEngine;
+
+TEST(Tbian, indexOfValueSearchesTheAscendingValues)
+{
+    Tbian dates("date", 0);
+    const double values[] = {20240101, 20240102, 20240105, 20240110};
+    dates.setValues(values, 4);
+    EXPECT_EQ(dates.IndexOfValue(20240101), 0);
+    EXPECT_EQ(dates.IndexOfValue(20240105), 2);
+    EXPECT_EQ(dates.IndexOfValue(20240110), 3);
+    EXPECT_EQ(dates.IndexOfValue(20240103), -1);
+    dates.setCount(3); // values at and beyond the count do not take part
+    EXPECT_EQ(dates.IndexOfValue(20240110), -1);
+    dates.setCount(Tbian::kCapacity + 5);
+    EXPECT_EQ(dates.count(), Tbian::kCapacity);
+}
+
+TEST(Feeding, addSeriesCreatesThenAppendsUnderTheLowerCasedName)
+{
+    TGS engine;
+    const double a[] = {1, 2, 3};
+    const double b[] = {4, 5};
+    ASSERT_TRUE(engine.AddSeries("CLOSE", a, 3));
+    ASSERT_TRUE(engine.AddSeries("Close", b, 2));
+    const Tbian* close = engine.FindSeries("close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->name(), "close");
+    ASSERT_EQ(close->count(), 5);
+    EXPECT_EQ((*close)[3], 4);
+    EXPECT_EQ(engine.BarCount(), 5);
+    ASSERT_TRUE(engine.AddSeries("vol", a, 1)); // the first series defines the bar count
+    EXPECT_EQ(engine.BarCount(), 5);
+}
+
+TEST(Feeding, tooManyValuesLeaveTheSeriesUnchanged)
+{
+    TGS engine;
+    std::vector<double> many(Tbian::kCapacity, 1.0);
+    EXPECT_FALSE(engine.AddSeries("close", many.data(), 19999));
+    EXPECT_EQ(zepora::core::GbkToUtf8(engine.ErrorText()), "数据长度大于 15000 溢出!");
+    EXPECT_EQ(engine.FindSeries("close"), nullptr);
+
+    ASSERT_TRUE(engine.AddSeries("close", many.data(), 19998));
+    engine.SetErrorText({});
+    EXPECT_TRUE(engine.AddSeries("close", many.data(), 2)); // exactly the capacity
+    EXPECT_FALSE(engine.AddSeries("close", many.data(), 1));
+    EXPECT_EQ(zepora::core::GbkToUtf8(engine.ErrorText()), "数据长度大于 15000 溢出!");
+    EXPECT_EQ(engine.BarCount(), Tbian::kCapacity);
+}
+
+TEST(Feeding, putValueAppendsOrReplacesTheLastValue)
+{
+    TGS engine;
+    EXPECT_TRUE(engine.PutValue("Close", false, 7.0)); // a missing series is created; empty means append
+    EXPECT_TRUE(engine.PutValue("close", true, 8.0));
+    EXPECT_TRUE(engine.PutValue("close", false, 9.0));
+    const Tbian* close = engine.FindSeries("close");
+    ASSERT_EQ(close->count(), 2);
+    EXPECT_EQ((*close)[0], 7.0);
+    EXPECT_EQ((*close)[1], 9.0);
+    EXPECT_EQ(engine.DataSeries().size(), 1u);
+
+    std::vector<double> many(19997, 1.0);
+    ASSERT_TRUE(engine.AddSeries("close", many.data(), 19997)); // count 19999
+    EXPECT_FALSE(engine.PutValue("close", true, 1.0));
+    EXPECT_EQ(zepora::core::GbkToUtf8(engine.ErrorText()), "数据长度大于 15000 溢出!");
+    EXPECT_EQ(close->count(), 19999);
+}
+
+TEST(Feeding, paneEnginesShareTheMastersDataButNotTheirVariables)
+{
+    TestEngine master;
+    TGS pane(master.engine.get());
+    EXPECT_EQ(pane.BarCount(), 10);
+    EXPECT_EQ(pane.ResolveSeries("c"), master->ResolveSeries("close"));
+
+    pane.SetProgram({}, {"X:=C*2"});
+    ASSERT_EQ(pane.Run(), 1);
+    EXPECT_NE(pane.FindSeries("x"), nullptr);
+    EXPECT_EQ(master->FindSeries("x"), nullptr);
+
+    master->PutValue("close", true, 12.0);
+    EXPECT_EQ(pane.BarCount(), 10); // date is the first series and did not grow
+    pane.ClearData();               // a pane leaves the master's data alone
+    EXPECT_EQ(master->BarCount(), 10);
+    EXPECT_EQ(pane.FindSeries("x"), nullptr);
+    master->ClearData();
+    EXPECT_EQ(pane.BarCount(), 0);
+    EXPECT_EQ(pane.Run(), -1);
+}
