@@ -1,0 +1,118 @@
+#include "formula/functions/ConditionKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace zepora::formula::kernels {
+
+namespace {
+
+using Index = std::ptrdiff_t;
+
+// y[i] = 1 when the run of bars ending at i on which `holds` is true has at least n bars.
+template <typename Holds>
+void runAtLeast(std::span<const double> x, Index n, Index firstBar, Holds holds, std::span<double> y)
+{
+    Index run = 0;
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        run = holds(i) ? run + 1 : 0;
+        if (i >= firstBar)
+            y[i] = run >= n ? 1.0 : 0.0;
+    }
+}
+
+} // namespace
+
+void ifThen(std::span<const double> x, Operand a, Operand b, std::span<double> y)
+{
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = x[i] != 0.0 ? a.at(i) : b.at(i);
+}
+
+void between(Operand a, Operand b, Operand c, std::span<double> y)
+{
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double v = a.at(i);
+        const double lo = b.at(i);
+        const double hi = c.at(i);
+        y[i] = (lo > v && v > hi) || (lo < v && v < hi) ? 1.0 : 0.0;
+    }
+}
+
+void barsLastCount(std::span<const double> x, std::span<double> y)
+{
+    double run = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        run = x[i] != 0.0 ? run + 1.0 : 0.0;
+        y[i] = run;
+    }
+}
+
+void upNDay(std::span<const double> x, int n, std::span<double> y)
+{
+    runAtLeast(x, n, 1, [&](Index k) { return k > 0 && x[k] > x[k - 1]; }, y);
+}
+
+void downNDay(std::span<const double> x, int n, std::span<double> y)
+{
+    runAtLeast(x, n, 1, [&](Index k) { return k > 0 && x[k] < x[k - 1]; }, y);
+}
+
+void nDay(std::span<const double> x, std::span<const double> x2, int n, std::span<double> y)
+{
+    // "On each of the last N bars": an empty window (N <= 0) holds vacuously; a window reaching
+    // before bar 0 cannot hold on all N bars.
+    const auto size = static_cast<Index>(std::min(x.size(), x2.size()));
+    Index run = 0;
+    for (Index i = 0; i < static_cast<Index>(x.size()); ++i) {
+        run = i < size && x[i] > x2[i] ? run + 1 : 0;
+        y[i] = n <= 0 || run >= n ? 1.0 : 0.0;
+    }
+}
+
+void exist(std::span<const double> x, int n, std::span<double> y)
+{
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        float s = 0.0f;
+        for (Index k = std::max<Index>(0, i - n + 1); k <= i; ++k)
+            s += static_cast<float>(x[k]);
+        y[i] = s > 0.0f ? 1.0 : 0.0;
+    }
+}
+
+void every(std::span<const double> x, int n, std::span<double> y)
+{
+    if (n <= 0) {
+        std::fill(y.begin(), y.end(), 1.0);
+        return;
+    }
+    runAtLeast(x, n, 0, [&](Index k) { return x[k] == 1.0; }, y);
+}
+
+void last(std::span<const double> x, int a, int b, std::span<double> y)
+{
+    // X must hold on bars i-a .. i-b: a run of at least a-b+1 bars ending at bar i-b.
+    const auto size = static_cast<Index>(x.size());
+    const Index need = static_cast<Index>(a) - b + 1;
+    Index run = 0;
+    std::vector<Index> runs(x.size());
+    for (Index i = 0; i < size; ++i) {
+        run = x[i] != 0.0 ? run + 1 : 0;
+        runs[i] = run;
+    }
+    for (Index i = 0; i < size; ++i)
+        y[i] = i - a >= 0 && runs[i - b] >= need ? 1.0 : 0.0;
+}
+
+void sma(std::span<const double> x, int n, int m, std::span<double> y)
+{
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double prev = i == 0 ? 0.0 : y[i - 1];
+        y[i] = i == 0 ? safeDiv(x[0], n) : safeDiv(m * x[i] + (static_cast<double>(n) - m) * prev, n);
+    }
+}
+
+} // namespace zepora::formula::kernels

@@ -1,0 +1,39 @@
+#include "formula/functions/FamilySupport.h"
+#include "formula/functions/Registry.h"
+#include "formula/functions/StatisticsKernels.h"
+#include "formula/runtime/TGS.h"
+
+#include <string_view>
+
+namespace zepora::formula::functions {
+
+namespace {
+
+struct StatisticEntry {
+    std::string_view name;
+    kernels::Statistic kind;
+};
+
+constexpr StatisticEntry kStatistics[] = {
+    {"std", kernels::Statistic::Std},     {"stdp", kernels::Statistic::StdP},
+    {"var", kernels::Statistic::Var},     {"varp", kernels::Statistic::VarP},
+    {"devsq", kernels::Statistic::DevSq}, {"avedev", kernels::Statistic::AveDev},
+};
+
+} // namespace
+
+bool StatisticsFamily(TGS& engine, const std::string& target, const std::string& fname, const TArgs& args)
+{
+    const StatisticEntry* entry = findByName(kStatistics, fname);
+    if (!entry)
+        return false;
+    std::vector<double> x;
+    double n = 0.0;
+    if (!readSeriesAndN(engine, args, x, n))
+        return false;
+    const auto y = outputSpan(engine, target, static_cast<int>(x.size()));
+    kernels::statistic(entry->kind, x, truncToInt(n), y);
+    return true;
+}
+
+} // namespace zepora::formula::functions

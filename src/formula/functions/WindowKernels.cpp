@@ -1,0 +1,228 @@
+#include "formula/functions/WindowKernels.h"
+
+#include "formula/functions/Operand.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+namespace zepora::formula::kernels {
+
+namespace {
+
+using Index = std::ptrdiff_t;
+
+// First bar of the window of the last n bars ending at bar i.
+Index windowStart(Index i, int n)
+{
+    return n > 0 ? std::max<Index>(0, i - n + 1) : 0;
+}
+
+// For every bar, the position of the extreme of its window; on ties the earliest bar holding it.
+// Equal values are never dropped from the back, so the front is always the earliest extreme.
+template <typename Better>
+void extremeIndex(std::span<const double> x, int n, Better better, auto&& emit)
+{
+    std::deque<Index> candidates;
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        while (!candidates.empty() && better(x[i], x[candidates.back()]))
+            candidates.pop_back();
+        candidates.push_back(i);
+        const Index start = windowStart(i, n);
+        while (candidates.front() < start)
+            candidates.pop_front();
+        emit(i, candidates.front());
+    }
+}
+
+bool greater(double a, double b) { return a > b; }
+bool less(double a, double b) { return a < b; }
+
+} // namespace
+
+void ma(std::span<const double> x, int n, std::span<double> y)
+{
+    double s = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        s += x[i];
+        if (n > 0 && i >= static_cast<std::size_t>(n))
+            s -= x[i - n];
+        const bool full = n > 0 && i + 1 >= static_cast<std::size_t>(n);
+        y[i] = full ? s / n : s / static_cast<double>(i + 1);
+    }
+}
+
+void ema(std::span<const double> x, int n, std::span<double> y)
+{
+    // With N < 1 the rule would divide by zero or weigh a bar before bar 0; N = 1 (the series
+    // itself) is the sensible limit.
+    const double period = std::max(n, 1);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (i == 0)
+            y[0] = x[0];
+        else if (static_cast<double>(i) < period)
+            y[i] = (2.0 * x[i] + static_cast<double>(i - 1) * y[i - 1]) / static_cast<double>(i + 1);
+        else
+            y[i] = (2.0 * x[i] + (period - 1.0) * y[i - 1]) / (period + 1.0);
+    }
+}
+
+void dma(std::span<const double> x, double a, std::span<double> y)
+{
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y[i] = i == 0 ? x[0] : a * x[i] + (1.0 - a) * y[i - 1];
+}
+
+void wma(std::span<const double> x, int n, std::span<double> y)
+{
+    const auto size = static_cast<Index>(x.size());
+    double growing = 0.0; // sum of (j+1)*x[j] for j = 0..i, the weights while the window fills
+    for (Index i = 0; i < size; ++i) {
+        growing += static_cast<double>(i + 1) * x[i];
+        if (n <= 0 || i < n) {
+            y[i] = growing / (static_cast<double>(i + 1) * static_cast<double>(i + 2) / 2.0);
+            continue;
+        }
+        double weighted = 0.0;
+        for (Index t = 0; t < n; ++t)
+            weighted += static_cast<double>(n - t) * x[i - t];
+        y[i] = weighted / (static_cast<double>(n) * (n + 1.0) / 2.0);
+    }
+}
+
+void xma(std::span<const double> x, int n, std::span<double> y)
+{
+    const Index h = std::max(0, n - (n / 2 + 1));
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        const Index from = std::max<Index>(0, i - h);
+        const Index to = std::min<Index>(size - 1, i + h);
+        double s = 0.0;
+        for (Index k = from; k <= to; ++k)
+            s += x[k];
+        y[i] = s / static_cast<double>(to - from + 1);
+    }
+}
+
+void forecast(std::span<const double> x, int n, std::span<double> y)
+{
+    std::vector<double> mean(x.size());
+    wma(x, n, y);
+    ma(x, n, mean);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y[i] = 3.0 * y[i] - 2.0 * mean[i];
+}
+
+void slope(std::span<const double> x, int n, std::span<double> y)
+{
+    // Least squares against the bar position, centred so the sums stay small.
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        const Index from = windowStart(i, n);
+        const double k = static_cast<double>(i - from + 1);
+        const double centre = (k - 1.0) / 2.0;
+        double cross = 0.0;
+        for (Index j = from; j <= i; ++j)
+            cross += (static_cast<double>(j - from) - centre) * x[j];
+        const double spread = k * (k * k - 1.0) / 12.0;
+        y[i] = safeDiv(cross, spread);
+    }
+}
+
+void sum(std::span<const double> x, int n, std::span<double> y)
+{
+    double s = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        s += x[i];
+        if (n > 0 && i >= static_cast<std::size_t>(n))
+            s -= x[i - n];
+        y[i] = s;
+    }
+}
+
+void ref(std::span<const double> x, int n, std::span<double> y)
+{
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        const Index from = i - n;
+        // Before the first bar the first bar stands in; past the last bar (N < 0) the last one.
+        y[i] = from < 0 ? x[0] : x[std::min(from, size - 1)];
+    }
+}
+
+void hhv(std::span<const double> x, int n, std::span<double> y)
+{
+    extremeIndex(x, n, greater, [&](Index i, Index at) { y[i] = x[at]; });
+}
+
+void llv(std::span<const double> x, int n, std::span<double> y)
+{
+    extremeIndex(x, n, less, [&](Index i, Index at) { y[i] = x[at]; });
+}
+
+void hhvBars(std::span<const double> x, int n, std::span<double> y)
+{
+    extremeIndex(x, n, greater, [&](Index i, Index at) { y[i] = static_cast<double>(i - at); });
+}
+
+void llvBars(std::span<const double> x, int n, std::span<double> y)
+{
+    extremeIndex(x, n, less, [&](Index i, Index at) { y[i] = static_cast<double>(i - at); });
+}
+
+void count(std::span<const double> x, int n, std::span<double> y)
+{
+    long long c = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] > 0)
+            ++c;
+        if (n > 0 && i >= static_cast<std::size_t>(n) && x[i - n] > 0)
+            --c;
+        y[i] = static_cast<double>(c);
+    }
+}
+
+void sumBars(std::span<const double> x, double a, std::span<double> y)
+{
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        y[i] = static_cast<double>(i);
+        double s = 0.0;
+        for (Index j = i; j >= 0; --j) {
+            s += x[j];
+            if (s > a) {
+                y[i] = static_cast<double>(i - j);
+                break;
+            }
+        }
+    }
+}
+
+void filter(std::span<const double> x, int n, std::span<double> y)
+{
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        if (!(x[i] > 0))
+            continue;
+        y[i] = 1.0;
+        const Index last = std::min<Index>(size - 1, i + std::max(n, 0));
+        for (Index k = i + 1; k <= last; ++k)
+            y[k] = 0.0;
+        i = last;
+    }
+}
+
+void backSet(std::span<const double> x, int n, std::span<double> y)
+{
+    const auto size = static_cast<Index>(x.size());
+    for (Index i = 0; i < size; ++i) {
+        if (x[i] != 1.0)
+            continue;
+        for (Index k = std::max<Index>(0, i - n); k <= i; ++k)
+            y[k] = 1.0;
+    }
+}
+
+} // namespace zepora::formula::kernels

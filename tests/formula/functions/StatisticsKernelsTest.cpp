@@ -1,0 +1,62 @@
+#include "KernelTestSupport.h"
+
+#include "formula/functions/StatisticsKernels.h"
+
+namespace zepora::formula {
+namespace {
+
+using kernels::Statistic;
+using test::kUntouched;
+
+// k*k mod 17 for k = 1..21: uneven enough that every window has its own dispersion.
+const std::vector<double> kBars{1, 4, 9, 16, 8, 2, 15, 13, 13, 15, 2, 8, 16, 9, 4, 1, 0, 1, 4, 9, 16};
+
+struct StatCase {
+    Statistic kind;
+    const char* name;
+    double firstWindow; // bars 0..19
+    double lastWindow;  // bars 1..20
+};
+
+TEST(StatisticsKernels, twentyBarsMatchPythonStatistics)
+{
+    // Expected values from Python's statistics module (stdev, pstdev, variance, pvariance) and
+    // sums of squared / absolute deviations over the same 20 bars.
+    const StatCase cases[] = {
+        {Statistic::Std, "STD", 5.642880936468347, 5.7296550828493205},
+        {Statistic::StdP, "STDP", 5.5, 5.584576975922169},
+        {Statistic::Var, "VAR", 31.842105263157894, 32.828947368421055},
+        {Statistic::VarP, "VARP", 30.25, 31.1875},
+        {Statistic::DevSq, "DEVSQ", 605.0, 623.75},
+        {Statistic::AveDev, "AVEDEV", 4.85, 4.85},
+    };
+    for (const StatCase& c : cases) {
+        std::vector<double> expected(kBars.size(), c.firstWindow);
+        expected.back() = c.lastWindow;
+        std::vector<double> y(kBars.size(), kUntouched);
+        kernels::statistic(c.kind, kBars, 20, y);
+        test::expectSeries(expected, y, std::string(c.name) + "(X,20): bars before the first full window copy it");
+    }
+}
+
+TEST(StatisticsKernels, tooFewBarsOrNoWindowWriteNothing)
+{
+    for (int n : {22, 0, -4}) {
+        std::vector<double> y(kBars.size(), kUntouched);
+        kernels::statistic(Statistic::Std, kBars, n, y);
+        test::expectSeries(std::vector<double>(kBars.size(), kUntouched), y, "STD(X," + std::to_string(n) + ")");
+    }
+}
+
+TEST(StatisticsKernels, singleBarWindowDividesByZeroToZero)
+{
+    const std::vector<double> x{3, 8, 1};
+    for (Statistic kind : {Statistic::Std, Statistic::Var, Statistic::StdP, Statistic::VarP, Statistic::AveDev}) {
+        std::vector<double> y(x.size(), kUntouched);
+        kernels::statistic(kind, x, 1, y);
+        test::expectSeries({0, 0, 0}, y, "one-bar window");
+    }
+}
+
+} // namespace
+} // namespace zepora::formula
