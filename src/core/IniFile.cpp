@@ -8,6 +8,7 @@
 #include <SimpleIni.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +95,11 @@ double IniFile::readFloat(const std::string& section, const std::string& key, do
 {
     const std::string text = Trim(readString(section, key));
     if (text.empty()) return def;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return *end == '\0' ? v : def;
+    // from_chars ignores the process locale: a decimal comma locale must not change what the file says.
+    double v = 0;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : def;
 }
 
 std::vector<std::string> IniFile::keys(const std::string& section) const
@@ -111,7 +114,10 @@ std::vector<std::string> IniFile::keys(const std::string& section) const
 
 void IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
 {
-    m_impl->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    // A line break would end the value early and start a line of its own: it cannot be stored.
+    std::string clean = value;
+    std::erase_if(clean, [](char c) { return c == '\r' || c == '\n'; });
+    m_impl->ini.SetValue(section.c_str(), key.c_str(), clean.c_str());
 }
 
 void IniFile::writeInteger(const std::string& section, const std::string& key, int value)
