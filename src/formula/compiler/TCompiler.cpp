@@ -82,6 +82,7 @@ TCompileResult TCompiler::CompileSource(const std::vector<std::string>& lines)
     m_code.clear();
     m_usedNames.clear();
     m_lastAssignment.clear();
+    m_rightSides.clear();
     m_error.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_line = static_cast<int>(i);

@@ -49,6 +49,7 @@ private:
     std::vector<std::string> m_code;
     std::set<std::string> m_usedNames;                      // generated names and assigned names
     std::unordered_map<std::string, int> m_lastAssignment;  // name -> index of the code line that last assigns it
+    std::unordered_map<std::string, std::vector<int>> m_rightSides; // text after ":=" -> code line indices
     std::string m_error;
     std::string m_quote; // the statement's first quoted text while it is replaced by its placeholder
     int m_line = 0;

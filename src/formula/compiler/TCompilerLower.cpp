@@ -75,25 +75,30 @@ std::string TCompiler::newTempName(bool callForm)
 
 void TCompiler::appendCode(std::string line)
 {
+    const int index = static_cast<int>(m_code.size());
     const std::string name = text::HeadName(text::SplitHead(line, false).head);
     if (!name.empty()) {
         m_usedNames.insert(name);
-        m_lastAssignment[name] = static_cast<int>(m_code.size());
+        m_lastAssignment[name] = index;
     }
+    const std::size_t at = line.find(":=");
+    if (at != std::string::npos)
+        m_rightSides[line.substr(at + 2)].push_back(index);
     m_code.push_back(std::move(line));
 }
 
+// The name of the first code line whose whole right side (after its first ":=") is the text, as long as
+// that name is not assigned again by a later line (it would no longer hold this value).
 std::string TCompiler::findTempFor(const std::string& wanted) const
 {
-    for (std::size_t i = 0; i < m_code.size(); ++i) {
-        const std::string& line = m_code[i];
-        const std::size_t at = line.find(":=");
-        if (at == std::string::npos || line.compare(at + 2, std::string::npos, wanted) != 0)
-            continue;
-        // A name assigned again later no longer holds this value.
-        const std::string name = line.substr(0, at);
+    const auto lines = m_rightSides.find(wanted);
+    if (lines == m_rightSides.end())
+        return {};
+    for (const int index : lines->second) {
+        const std::string& line = m_code[index];
+        const std::string name = line.substr(0, line.find(":="));
         const auto last = m_lastAssignment.find(name);
-        if (last != m_lastAssignment.end() && last->second == static_cast<int>(i))
+        if (last != m_lastAssignment.end() && last->second == index)
             return name;
     }
     return {};
@@ -171,7 +176,10 @@ bool TCompiler::lowerExpression(const std::string& line, const std::string& styl
     for (Token& token : tokens)
         texts.push_back(std::move(token.text));
     reduceTokens(texts);
-    appendCode(head.head + texts[0] + texts[1] + texts[2] + style);
+    std::string expr;
+    for (const std::string& token : texts)
+        expr += token;
+    appendCode(head.head + expr + style);
     return true;
 }
 
