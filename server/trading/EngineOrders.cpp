@@ -1,0 +1,309 @@
+#include "server/trading/TradingEngine.h"
+
+#include "core/Gbk.h"
+#include "model/Rounding.h"
+#include "serial/TSerializer.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zepora::dealer {
+
+using namespace zepora::model;
+
+namespace {
+constexpr double kEps = 1e-9;
+// How far, in pips, a market order's expected price may lie from the fill before it is refused.
+constexpr int kMaxDeviationPips = 100;
+constexpr std::int32_t kMaxQty = 100000;
+
+TradeResult refused(int c, const std::string& billId = {})
+{
+    TradeResult r;
+    r.billId = billId;
+    r.status = kStatusRefused;
+    r.code = static_cast<std::uint16_t>(c);
+    return r;
+}
+
+TradeResult done(const std::string& billId, double price)
+{
+    TradeResult r;
+    r.billId = billId;
+    r.price = price;
+    r.status = kStatusDone;
+    return r;
+}
+} // namespace
+
+bool TradingEngine::tradable(const TCustomerItem& c, const TProductItem& p) const
+{
+    if (p.CanTrade != 1 || p.State != 1 || p.Bid <= 0) return false;
+    for (const auto& cp : m_compParams)
+        if (upperKey(cp->CompId) == upperKey(c.CompId) && upperKey(cp->Symbol) == upperKey(p.Symbol))
+            return cp->CanTrade == 1;
+    return true;
+}
+
+// Stop-loss and take-profit must lie on the losing and winning side of `basePrice` by the product's
+// minimum distances; 0 means none.
+int TradingEngine::checkLevels(const TProductItem& p, int itype, double basePrice, double stop, double limit,
+                               bool pending) const
+{
+    if (stop < 0 || limit < 0 || !std::isfinite(stop) || !std::isfinite(limit)) return code::kRefused;
+    const bool sell = itype == 0;
+    const double stopGap = p.StopPips * p.dUnit, limitGap = p.LimitPips * p.dUnit;
+    // A position's levels are measured from its closing price; a pending order's from its entry.
+    const double base = pending ? basePrice : (sell ? p.Ask : p.Bid);
+    if (stop > 0 && (sell ? stop < base + stopGap - kEps : stop > base - stopGap + kEps)) return code::kRefused;
+    if (limit > 0 && (sell ? limit > base - limitGap + kEps : limit < base + limitGap - kEps)) return code::kRefused;
+    return 0;
+}
+
+double TradingEngine::requiredMargin(const TCustomerItem& c, const TProductItem& p, std::int32_t amount) const
+{
+    const int leverage = c.Leverage > 0 ? c.Leverage : 1;
+    return RoundTo(static_cast<double>(amount) / leverage * p.MRate, 2);
+}
+
+int TradingEngine::checkOpen(const TCustomerItem& c, const TProductItem& p, const TCustBillItem& req) const
+{
+    if (c.State != 1 || c.bCanTrade != 1) return code::kBadAccount;
+    if (!tradable(c, p) || p.bCanOpen != 1) return code::kBadProduct;
+    if (req.itype != 0 && req.itype != 1) return code::kUnknownKind;
+    const std::int32_t unit = static_cast<std::int32_t>(c.UnitSize / 100000.0 * p.DAmount);
+    if (req.Qty <= 0 || req.Qty > kMaxQty || unit <= 0 ||
+        static_cast<std::int64_t>(req.Qty) * unit > std::numeric_limits<std::int32_t>::max())
+        return code::kBadQty;
+    return 0;
+}
+
+void TradingEngine::fillBill(TCustBillItem& b, const TCustomerItem& c, const TProductItem& p, double price)
+{
+    b.Symbol = p.Symbol;
+    b.CustId = c.CustId;
+    b.CustName = c.FirstName;
+    b.CompId = c.CompId;
+    b.dUnit = p.dUnit;
+    b.UnitSize = static_cast<std::int32_t>(c.UnitSize / 100000.0 * p.DAmount);
+    b.Amount = b.Qty * b.UnitSize;
+    b.CloseQty = 0;
+    b.CloseAmount = 0;
+    b.Leverage = c.Leverage > 0 ? c.Leverage : 1;
+    b.OpenPrice = price;
+    b.usedMrg = requiredMargin(c, p, b.Amount);
+    b.Comm = RoundTo(p.Comm * b.Amount / (p.DAmount > 0 ? p.DAmount : 1), 2);
+    b.dtOpen = now();
+}
+
+TradeResult TradingEngine::newOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
+{
+    TCustomerItem* c = customer(sessionCust);
+    if (!c || (!req.CustId.empty() && upperKey(req.CustId) != upperKey(sessionCust))) return refused(code::kBadAccount);
+    TProductItem* p = product(req.Symbol);
+    if (!p) return refused(code::kBadProduct);
+    if (const int rc = checkOpen(*c, *p, req)) return refused(rc);
+    const bool buy = req.itype == 1;
+    auto b = std::make_unique<TCustBillItem>();
+    b->itype = req.itype;
+    b->Qty = req.Qty;
+    b->Stop = req.Stop;
+    b->Limit = req.Limit;
+    b->validDt = req.validDt;
+    recalcAccount(*c);
+    if (req.stype == "MO") {
+        const double fill = buy ? p->Ask : p->Bid;
+        if (req.OpenPrice > 0 && std::fabs(req.OpenPrice - fill) > kMaxDeviationPips * p->dUnit + kEps)
+            return refused(code::kPriceChanged);
+        if (const int rc = checkLevels(*p, req.itype, fill, req.Stop, req.Limit, false)) return refused(rc);
+        b->stype = "MO";
+        b->State = 1;
+        fillBill(*b, *c, *p, fill);
+        b->Price = fill;
+        if (b->usedMrg + b->Comm > c->usblMrg + kEps) return refused(code::kMargin);
+    } else if (req.stype == "ES" || req.stype == "EL") {
+        if (sysParamFlag("DisablePendBill")) return refused(code::kRefused);
+        const double entry = RoundTo(req.OpenPrice, p->Digit);
+        if (entry <= 0 || !std::isfinite(req.OpenPrice)) return refused(code::kBadBill);
+        const double market = buy ? p->Ask : p->Bid, gap = p->HangPips * p->dUnit;
+        const bool above = req.stype == (buy ? "ES" : "EL");
+        if (above ? entry < market + gap - kEps : entry > market - gap + kEps) return refused(code::kPriceChanged);
+        if (const int rc = checkLevels(*p, req.itype, entry, req.Stop, req.Limit, true)) return refused(rc);
+        b->stype = req.stype;
+        b->State = 2;
+        fillBill(*b, *c, *p, entry);
+        b->Price = market;
+        b->Comm = 0; // charged when the order fills
+        if (sysParamInt("PendBillUseMrg", 0) == 1 && b->usedMrg > c->usblMrg + kEps) return refused(code::kMargin);
+    } else {
+        return refused(code::kUnknownKind);
+    }
+    SqlTransaction tx(m_store.db());
+    b->BillId = nextBillId();
+    b->FId = static_cast<std::int32_t>(std::stoll(b->BillId) % 1000000000);
+    if (b->State == 1 && b->Comm > 0) addFund(*c, "CF", -b->Comm, b.get(), core::Utf8ToGbk("开仓手续费"));
+    TCustBillItem& bill = *b;
+    m_bills[bill.BillId] = std::move(b);
+    recalcAccount(*c);
+    saveBill(bill);
+    saveCustomer(*c);
+    tx.commit();
+    changes.custId = c->CustId;
+    serial::encodeRecord(bill, bill.State == 1 ? changes.openBills : changes.pendingBills);
+    changes.account = true;
+    return done(bill.BillId, bill.OpenPrice);
+}
+
+void TradingEngine::closePart(TCustomerItem& c, TCustBillItem& b, std::int32_t qty, double price,
+                              const std::string& des, ChangeSet& changes)
+{
+    const TProductItem* p = product(b.Symbol);
+    const double rate = p ? p->Rate : 1.0;
+    const std::int32_t amount = qty * b.UnitSize;
+    const double d = b.itype == 0 ? b.OpenPrice - price : price - b.OpenPrice;
+    const double pl = RoundTo(amount * rate * d, 2);
+    const double commClose = p ? RoundTo(p->COMMCLOSE * amount / (p->DAmount > 0 ? p->DAmount : 1), 2) : 0;
+    const std::int32_t openBefore = b.Amount - b.CloseAmount;
+
+    TCustHistoryItem h;
+    h.FID = static_cast<std::int32_t>(m_store.nextNumber("history", 1));
+    h.OPENBILLID = b.BillId;
+    h.CLOSEBILLID = nextBillId();
+    h.CUSTID = b.CustId;
+    h.SYMBOL = b.Symbol;
+    h.ITYPE = b.itype;
+    h.QTY = qty;
+    h.DUNIT = b.dUnit;
+    h.UNITSIZE = b.UnitSize;
+    h.AMOUNT = amount;
+    h.OPENPRICE = b.OpenPrice;
+    h.OPENDT = b.dtOpen;
+    h.CLOSEPRICE = price;
+    h.CLOSEDT = now();
+    h.Stop = b.Stop;
+    h.Limit = b.Limit;
+    h.PIPS = b.dUnit > 0 ? static_cast<std::int32_t>(RoundHalfEven(d / b.dUnit)) : 0;
+    h.MTMPL = pl;
+    h.Comm = RoundTo(b.Comm * amount / (b.Amount > 0 ? b.Amount : 1) + commClose, 2);
+    h.Netpl = RoundTo(pl - h.Comm, 2);
+    h.LEVERAGE = b.Leverage;
+    h.STATE = 3;
+    h.CustName = b.CustName;
+    h.CompId = b.CompId;
+    h.reserved_3 = des;
+    m_store.history().upsert(h);
+    serial::encodeRecord(h, changes.history);
+
+    b.ClosePrice = price;
+    if (pl != 0) addFund(c, "PL", pl, &b, des);
+    if (commClose > 0) addFund(c, "CF", -commClose, &b, core::Utf8ToGbk("平仓手续费"));
+    b.CloseQty += qty;
+    b.CloseAmount += amount;
+    b.usedMrg = openBefore > 0 ? RoundTo(b.usedMrg * (openBefore - amount) / openBefore, 2) : 0;
+    if (b.CloseQty >= b.Qty) b.State = 3;
+    saveBill(b);
+    changes.custId = c.CustId;
+    changes.account = true;
+    serial::encodeRecord(b, changes.openBills);
+}
+
+void TradingEngine::forget(const std::string& billId) { m_bills.erase(billId); }
+
+TradeResult TradingEngine::closeOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
+{
+    TCustomerItem* c = customer(sessionCust);
+    if (!c) return refused(code::kBadAccount);
+    auto it = m_bills.find(req.RefBillId);
+    if (req.RefBillId.empty()) return refused(code::kBadBill);
+    if (it == m_bills.end() || upperKey(it->second->CustId) != upperKey(c->CustId) || it->second->State != 1)
+        return refused(code::kAlreadyClosed, req.RefBillId);
+    TCustBillItem& b = *it->second;
+    TProductItem* p = product(b.Symbol);
+    if (!p || p->bCanClose != 1 || p->Bid <= 0) return refused(code::kBadProduct, b.BillId);
+    const std::int32_t openQty = b.Qty - b.CloseQty;
+    if (req.Qty <= 0 || req.Qty > openQty) return refused(code::kBadQty, b.BillId);
+    const double price = b.itype == 1 ? p->Bid : p->Ask;
+    SqlTransaction tx(m_store.db());
+    closePart(*c, b, req.Qty, price, core::Utf8ToGbk("平仓"), changes);
+    const std::string id = b.BillId;
+    if (b.State == 3) forget(id);
+    recalcAccount(*c);
+    saveCustomer(*c);
+    tx.commit();
+    return done(id, price);
+}
+
+TradeResult TradingEngine::cancelOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
+{
+    TCustomerItem* c = customer(sessionCust);
+    if (!c) return refused(code::kBadAccount);
+    auto it = m_bills.find(req.BillId);
+    if (it == m_bills.end() || upperKey(it->second->CustId) != upperKey(c->CustId))
+        return refused(code::kNotPending, req.BillId);
+    TCustBillItem& b = *it->second;
+    if (b.State != 2) return refused(code::kCannotCancel, b.BillId);
+    b.State = 4;
+    const double price = b.OpenPrice;
+    saveBill(b);
+    serial::encodeRecord(b, changes.pendingBills);
+    const std::string id = b.BillId;
+    forget(id);
+    recalcAccount(*c);
+    saveCustomer(*c);
+    changes.custId = c->CustId;
+    changes.account = true;
+    return done(id, price);
+}
+
+TradeResult TradingEngine::modifyOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
+{
+    TCustomerItem* c = customer(sessionCust);
+    if (!c) return refused(code::kBadAccount);
+    auto it = m_bills.find(req.BillId);
+    if (it == m_bills.end() || upperKey(it->second->CustId) != upperKey(c->CustId))
+        return refused(code::kBadBill, req.BillId);
+    TCustBillItem& b = *it->second;
+    const TProductItem* p = product(b.Symbol);
+    if (!p) return refused(code::kBadProduct, b.BillId);
+    const bool pending = b.State == 2;
+    double entry = b.OpenPrice;
+    if (pending && req.OpenPrice > 0 && std::isfinite(req.OpenPrice)) {
+        entry = RoundTo(req.OpenPrice, p->Digit);
+        const bool buy = b.itype == 1;
+        const double market = buy ? p->Ask : p->Bid, gap = p->HangPips * p->dUnit;
+        const bool above = b.stype == (buy ? "ES" : "EL");
+        if (above ? entry < market + gap - kEps : entry > market - gap + kEps) return refused(code::kPriceChanged, b.BillId);
+    }
+    if (const int rc = checkLevels(*p, b.itype, entry, req.Stop, req.Limit, pending)) return refused(rc, b.BillId);
+    b.Stop = req.Stop;
+    b.Limit = req.Limit;
+    if (pending) {
+        b.OpenPrice = entry;
+        b.usedMrg = requiredMargin(*c, *p, b.Amount);
+    }
+    recalcBill(b);
+    saveBill(b);
+    serial::encodeRecord(b, pending ? changes.pendingBills : changes.openBills);
+    changes.custId = c->CustId;
+    return done(b.BillId, b.OpenPrice);
+}
+
+std::vector<TradeResult> TradingEngine::closeAll(const std::string& sessionCust, ChangeSet& changes)
+{
+    std::vector<TradeResult> results;
+    TCustomerItem* c = customer(sessionCust);
+    if (!c) return results;
+    std::vector<std::string> ids;
+    for (auto& [id, b] : m_bills)
+        if (b->State == 1 && upperKey(b->CustId) == upperKey(c->CustId)) ids.push_back(id);
+    for (const std::string& id : ids) {
+        const TCustBillItem& b = *m_bills[id];
+        TCustBillItem req;
+        req.RefBillId = id;
+        req.Qty = b.Qty - b.CloseQty;
+        results.push_back(closeOrder(sessionCust, req, changes));
+    }
+    return results;
+}
+
+} // namespace zepora::dealer
