@@ -55,4 +55,15 @@ const RecordType& TCompanyItem::staticRecordType()
     return t;
 }
 
+bool TCompanyItem::ReadPushed(const char* buffer, int len)
+{
+    TCompanyItem pushed;
+    int consumed = 0;
+    if (!pushed.ReadObjectFromBuf(buffer, len, consumed)) return false;
+    const std::int32_t online = Online;
+    serial::copyByName(pushed, *this);
+    Online = online;
+    return true;
+}
+
 } // namespace zepora::model

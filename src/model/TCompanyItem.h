@@ -53,6 +53,9 @@ public:
     double reserved_6 = 0;
     std::string CheckSum;
 
+    // Reads a pushed company record over this one, keeping Online, which only the client keeps.
+    bool ReadPushed(const char* buffer, int len);
+
     ZEPORA_RECORD();
 };
 

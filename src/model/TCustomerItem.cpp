@@ -75,4 +75,15 @@ double TCustomerItem::RiskRate() const
     return RoundTo(RoundTo(Equity, 2) / usedMrg * 100, 2);
 }
 
+bool TCustomerItem::ReadPushed(const char* buffer, int len)
+{
+    TCustomerItem pushed;
+    int consumed = 0;
+    if (!pushed.ReadObjectFromBuf(buffer, len, consumed)) return false;
+    const std::int32_t online = bOnline;
+    serial::copyByName(pushed, *this);
+    bOnline = online;
+    return true;
+}
+
 } // namespace zepora::model

@@ -69,6 +69,8 @@ public:
     virtual double RiskRate() const;
     // The quantity one lot step stands for.
     double LotStep() const { return UnitSize / 100000.0; }
+    // Reads a pushed account record over this one, keeping bOnline, which only the client keeps.
+    bool ReadPushed(const char* buffer, int len);
 
     ZEPORA_RECORD();
 };

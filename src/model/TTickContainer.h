@@ -59,6 +59,7 @@ public:
 private:
     std::recursive_mutex m_observerLock;
     std::vector<serial::TLumCollection*> m_observers;
+    int m_notifyDepth = 0;
     LinkFactory m_linkFactory;
     std::unique_ptr<TDataLink> m_link;
 };

@@ -1,0 +1,67 @@
+#include "model/BillRequests.h"
+
+#include <cmath>
+
+namespace zepora::model {
+
+namespace {
+
+// Whole lot steps in a quantity; a quantity that is a float's breadth short of a whole step still counts
+// it (0.3 / 0.1 is 2.9999999999999996 in binary and must give 3 steps).
+std::int32_t wholeSteps(double quantity, double lotStep)
+{
+    if (lotStep <= 0) return 0;
+    const double steps = quantity / lotStep;
+    const double nearest = std::nearbyint(steps);
+    if (std::fabs(steps - nearest) < 1e-9) return static_cast<std::int32_t>(nearest);
+    return static_cast<std::int32_t>(std::trunc(steps));
+}
+
+} // namespace
+
+void BuildNewBill(const TProductItem& product, const TCustomerItem& account, const TNewBillInput& input,
+                  TCustBillItem& bill)
+{
+    bill.Symbol = product.Symbol;
+    bill.CustId = account.CustId;
+    bill.itype = input.Sell ? 0 : 1;
+    if (!input.Pending) {
+        bill.stype = "MO";
+        bill.OpenPrice = product.QuotePrice(input.Sell);
+        bill.ClosePrice = product.QuotePrice(!input.Sell);
+        bill.State = 1;
+    } else {
+        bill.OpenPrice = input.Price;
+        bill.Price = product.QuotePrice(input.Sell);
+        const bool above = bill.OpenPrice > bill.Price;
+        bill.stype = input.Sell ? (above ? "EL" : "ES") : (above ? "ES" : "EL");
+        bill.State = 2;
+    }
+    bill.dUnit = product.dUnit;
+    bill.UnitSize = static_cast<std::int32_t>(std::trunc(account.LotStep() * product.DAmount));
+    bill.Leverage = account.Leverage;
+    bill.Qty = wholeSteps(input.Quantity, account.LotStep());
+    bill.Amount = bill.Qty * bill.UnitSize;
+    bill.PipValue = bill.Amount * bill.dUnit * product.Rate;
+    bill.usedMrg = bill.Leverage != 0 ? static_cast<double>(bill.Amount) / bill.Leverage * product.MRate : 0;
+    bill.Stop = input.UseStop ? input.Stop : 0;
+    bill.Limit = input.UseLimit ? input.Limit : 0;
+}
+
+void BuildCloseRequest(const TCustBillItem& position, const TCustomerItem& account, double quantity,
+                       TCustBillItem& request)
+{
+    serial::copyByName(position, request);
+    request.PipValue = position.PipValue;
+    request.FId = 0;
+    request.BillId.clear();
+    request.stype = "CT";
+    request.itype = position.itype == 0 ? 1 : 0;
+    request.Qty = wholeSteps(quantity, account.LotStep());
+    request.CloseQty = 0;
+    request.Amount = request.Qty * request.UnitSize;
+    request.CloseAmount = 0;
+    request.RefBillId = position.BillId;
+}
+
+} // namespace zepora::model

@@ -1,0 +1,315 @@
+#include "ModelTestSupport.h"
+#include "model/BillRequests.h"
+#include "model/TCustBillSumms.h"
+#include "model/TCustBills.h"
+#include "model/TCustHistorys.h"
+#include "serial/TSerializer.h"
+
+#include <gtest/gtest.h>
+
+using namespace zepora::model;
+using namespace modeltest;
+
+namespace {
+
+struct Book {
+    TProducts products;
+    TCustBills open{false};
+    TCustBills pending{true};
+    TCustBillSumms summs;
+    TProductItem* eur = nullptr;
+
+    Book()
+    {
+        eur = addProduct(products, "EURUSD", 1, 4, 0.0001);
+        eur->Bid = 1.2050;
+        eur->Ask = 1.2053;
+        eur->Rate = 1;
+        open.Products = &products;
+        pending.Products = &products;
+        summs.Products = &products;
+        summs.Bills = &open;
+    }
+
+    TCustBillItem* bill(TCustBills& list, const char* id, int itype, int amount, double openPrice, int state = 1)
+    {
+        auto* b = list.AddBill(id);
+        b->Symbol = "EURUSD";
+        b->itype = itype;
+        b->Qty = amount / 100;
+        b->UnitSize = 100;
+        b->Amount = amount;
+        b->OpenPrice = openPrice;
+        b->dUnit = 0.0001;
+        b->State = state;
+        return b;
+    }
+};
+
+} // namespace
+
+TEST(Bills, recalcOfTheBuyExample)
+{
+    Book book;
+    auto* b = book.bill(book.open, "B1", 1, 200, 1.2000);
+    book.open.RecalcBill(*b);
+    EXPECT_EQ(b->ClosePrice, 1.2050);
+    EXPECT_EQ(b->pips, 50);
+    EXPECT_NEAR(b->MTMpl, 1.00, 1e-9);
+    EXPECT_NEAR(b->PipValue, 0.02, 1e-12);
+    EXPECT_TRUE(book.open.Changed);
+}
+
+TEST(Bills, recalcCases)
+{
+    struct Case {
+        const char* what;
+        int itype, amount, closeAmount;
+        double openPrice;
+        int pips;
+        double mtm, pipValue;
+    } cases[] = {
+        {"sell at the ask", 0, 200, 0, 1.2053, 0, 0, 0.02},
+        {"sell in profit", 0, 300, 0, 1.2083, 30, 300 * 0.0030, 0.03},
+        {"partly closed buy", 1, 500, 300, 1.2000, 50, 200 * 0.0050, 0.02},
+        {"buy in loss", 1, 100, 0, 1.2075, -25, 100 * -0.0025, 0.01},
+    };
+    for (const auto& c : cases) {
+        Book book;
+        auto* b = book.bill(book.open, "X", c.itype, c.amount, c.openPrice);
+        b->CloseAmount = c.closeAmount;
+        book.open.RecalcBill(*b);
+        EXPECT_EQ(b->pips, c.pips) << c.what;
+        EXPECT_NEAR(b->MTMpl, c.mtm, 1e-9) << c.what;
+        EXPECT_NEAR(b->PipValue, c.pipValue, 1e-12) << c.what;
+    }
+
+    Book book; // an unknown product keeps the last figures
+    auto* b = book.bill(book.open, "Y", 1, 100, 1.1);
+    b->Symbol = "NOPE";
+    b->MTMpl = 7;
+    book.open.RecalcBill(*b);
+    EXPECT_EQ(b->MTMpl, 7);
+    EXPECT_FALSE(book.open.Changed);
+}
+
+TEST(Bills, tickUpdatesOpenBillsOfTheSymbolAndPendingOpeningPrices)
+{
+    Book book;
+    auto* other = addProduct(book.products, "XAUUSD", 1, 2, 0.01);
+    other->Rate = 1;
+    auto* b1 = book.bill(book.open, "B1", 1, 200, 1.2000);
+    auto* b2 = book.bill(book.open, "B2", 0, 100, 1.2100);
+    auto* gold = book.open.AddBill("G1");
+    gold->Symbol = "XAUUSD";
+    gold->MTMpl = 42;
+
+    feed(book.products, tick("EURUSD", 1.2060, 1.2062));
+    bool changed = false;
+    book.open.UpdateTick(tick("EURUSD", 1.2060, 1.2062), changed);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(book.open.Changed);
+    EXPECT_EQ(b1->ClosePrice, 1.2060);
+    EXPECT_EQ(b2->ClosePrice, 1.2062);
+    EXPECT_EQ(b2->pips, 38);
+    EXPECT_EQ(gold->MTMpl, 42);
+
+    book.open.UpdateTick(tick("GBPUSD", 1.3, 1.3), changed); // unknown product
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(book.open.Changed);
+
+    auto* pb = book.bill(book.pending, "P1", 1, 100, 1.1900, 2);
+    auto* ps = book.bill(book.pending, "P2", 0, 100, 1.2200, 2);
+    book.pending.UpdateTick(tick("EURUSD", 1.2060, 1.2062), changed);
+    EXPECT_EQ(pb->ClosePrice, 1.2062); // a buy opens at the ask
+    EXPECT_EQ(ps->ClosePrice, 1.2060); // a sell at the bid
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(book.pending.Changed);
+}
+
+TEST(Bills, mergeAddsUpdatesAndDropsByState)
+{
+    Book book;
+    book.bill(book.pending, "P1", 1, 100, 1.19, 2);
+    book.bill(book.pending, "P2", 1, 100, 1.18, 2);
+    book.bill(book.pending, "P3", 1, 100, 1.17, 2);
+
+    TCustBills pushed(true);
+    auto add = [&](const char* id, int state, double price) {
+        auto* b = pushed.Add();
+        b->BillId = id;
+        b->Symbol = "EURUSD";
+        b->itype = 1;
+        b->State = state;
+        b->OpenPrice = price;
+        b->Amount = 100;
+        b->dUnit = 0.0001;
+    };
+    add("P1", 1, 1.19);   // became a position: leaves the pending list
+    add("P2", 2, 1.185);  // changed
+    add("P9", 2, 1.15);   // new
+    book.pending.MergeFrom(pushed);
+
+    TCustBillItem* found = nullptr;
+    int index = 0;
+    EXPECT_FALSE(book.pending.FindBill("P1", found, index));
+    ASSERT_TRUE(book.pending.FindBill("p2", found, index));
+    EXPECT_EQ(found->OpenPrice, 1.185);
+    EXPECT_EQ(found->ClosePrice, book.eur->Bid); // recomputed
+    EXPECT_TRUE(book.pending.FindBill("P3", found, index)); // not named: stays
+    ASSERT_TRUE(book.pending.FindBill("P9", found, index));
+    EXPECT_EQ(found->OpenPrice, 1.15);
+    EXPECT_EQ(book.pending.Count(), 3);
+
+    EXPECT_TRUE(book.pending.DeleteBill("absent"));
+    EXPECT_EQ(book.pending.AddBill("P9"), nullptr); // keys are unique
+}
+
+TEST(Bills, wholeListReplacementDropsACutRecord)
+{
+    Book book;
+    book.bill(book.open, "OLD", 1, 100, 1.1);
+    TCustBills source;
+    zepora::core::Bytes buf;
+    for (const char* id : {"N1", "N2"}) {
+        auto* b = source.Add();
+        b->BillId = id;
+        zepora::serial::encodeRecord(*b, buf);
+    }
+    ASSERT_TRUE(book.open.ReplaceFromBuf(buf.data(), static_cast<int>(buf.size())));
+    ASSERT_EQ(book.open.Count(), 2);
+    EXPECT_EQ(book.open.Items(0)->BillId, "N1");
+    EXPECT_FALSE(book.open.ReplaceFromBuf(buf.data(), static_cast<int>(buf.size()) - 1));
+    ASSERT_EQ(book.open.Count(), 1);
+    EXPECT_EQ(book.open.Items(0)->BillId, "N1");
+}
+
+TEST(Bills, summariesPerSymbolAndSide)
+{
+    Book book;
+    auto* g = addProduct(book.products, "XAUUSD", 1, 2, 0.01);
+    g->Rate = 1;
+    book.bill(book.open, "B1", 1, 200, 1.2000)->CustId = "D1";
+    book.bill(book.open, "B2", 1, 100, 1.2010);
+    book.bill(book.open, "S1", 0, 300, 1.2100);
+    auto* gold = book.open.AddBill("G1");
+    gold->Symbol = "XAUUSD";
+    gold->itype = 1;
+    for (int i = 0; i < book.open.Count(); ++i) book.open.RecalcBill(*book.open.Items(i));
+    book.summs.Rebuild();
+    ASSERT_EQ(book.summs.Count(), 3);
+
+    TCustBillSummItem* buys = nullptr;
+    ASSERT_TRUE(book.summs.FindSumm("eurusd", 1, buys));
+    EXPECT_EQ(buys->Amount, 300);
+    EXPECT_EQ(buys->Qty, 3);
+    EXPECT_NEAR(buys->OpenPrice, 2.4010, 1e-12);
+    EXPECT_NEAR(buys->MTMpl, 200 * 0.0050 + 100 * 0.0040, 1e-9);
+    EXPECT_EQ(buys->ClosePrice, 1.2050);
+
+    feed(book.products, tick("EURUSD", 1.2100, 1.2103));
+    bool changed = false;
+    book.open.UpdateTick(tick("EURUSD", 1.2100, 1.2103), changed);
+    book.summs.UpdateTick(tick("EURUSD", 1.2100, 1.2103), changed);
+    EXPECT_TRUE(changed);
+    EXPECT_NEAR(buys->MTMpl, 200 * 0.0100 + 100 * 0.0090, 1e-9);
+    book.summs.UpdateTick(tick("GBPUSD", 1, 1), changed);
+    EXPECT_FALSE(changed);
+}
+
+TEST(BillRequests, marketAndPendingOrders)
+{
+    TProductItem p;
+    p.Symbol = "EURUSD";
+    p.Bid = 1.2000;
+    p.Ask = 1.2003;
+    p.dUnit = 0.0001;
+    p.DAmount = 100000;
+    p.Rate = 1;
+    p.MRate = 1.2;
+    TCustomerItem c;
+    c.CustId = "D1";
+    c.UnitSize = 10000; // a lot step of 0.1
+    c.Leverage = 100;
+
+    TCustBillItem mo;
+    BuildNewBill(p, c, TNewBillInput{.Sell = false, .Quantity = 0.3, .UseStop = true, .Stop = 1.19}, mo);
+    EXPECT_EQ(mo.stype, "MO");
+    EXPECT_EQ(mo.itype, 1);
+    EXPECT_EQ(mo.OpenPrice, 1.2003);
+    EXPECT_EQ(mo.ClosePrice, 1.2000);
+    EXPECT_EQ(mo.State, 1);
+    EXPECT_EQ(mo.UnitSize, 10000);
+    EXPECT_EQ(mo.Qty, 3); // 0.3 / 0.1 is a breadth under 3 in binary
+    EXPECT_EQ(mo.Amount, 30000);
+    EXPECT_NEAR(mo.PipValue, 3.0, 1e-12);
+    EXPECT_NEAR(mo.usedMrg, 360.0, 1e-9);
+    EXPECT_EQ(mo.Stop, 1.19);
+    EXPECT_EQ(mo.Limit, 0);
+    EXPECT_EQ(mo.Leverage, 100);
+    EXPECT_EQ(mo.CustId, "D1");
+
+    struct Case {
+        bool sell;
+        double price;
+        const char* stype;
+    } cases[] = {
+        {false, 1.2010, "ES"}, {false, 1.2003, "EL"}, {false, 1.1990, "EL"},
+        {true, 1.2010, "EL"},  {true, 1.2000, "ES"},  {true, 1.1990, "ES"},
+    };
+    for (const auto& k : cases) {
+        TCustBillItem b;
+        BuildNewBill(p, c, TNewBillInput{.Sell = k.sell, .Quantity = 1, .Pending = true, .Price = k.price}, b);
+        EXPECT_EQ(b.stype, k.stype) << k.sell << " at " << k.price;
+        EXPECT_EQ(b.State, 2);
+        EXPECT_EQ(b.Price, k.sell ? 1.2000 : 1.2003);
+        EXPECT_EQ(b.Qty, 10);
+    }
+    TCustBillItem odd;
+    BuildNewBill(p, c, TNewBillInput{.Quantity = 0.25}, odd);
+    EXPECT_EQ(odd.Qty, 2); // whole steps only
+}
+
+TEST(BillRequests, closeRequestCopiesThePosition)
+{
+    TCustomerItem c;
+    c.UnitSize = 100000;
+    TCustBillItem pos;
+    pos.FId = 7;
+    pos.BillId = "B77";
+    pos.Symbol = "XAUUSD";
+    pos.itype = 0;
+    pos.UnitSize = 100;
+    pos.Qty = 5;
+    pos.Amount = 500;
+    pos.CloseQty = 1;
+    pos.CloseAmount = 100;
+    pos.OpenPrice = 1900;
+    pos.Stop = 1950;
+    TCustBillItem req;
+    BuildCloseRequest(pos, c, 2, req);
+    EXPECT_EQ(req.FId, 0);
+    EXPECT_EQ(req.BillId, "");
+    EXPECT_EQ(req.stype, "CT");
+    EXPECT_EQ(req.itype, 1);
+    EXPECT_EQ(req.Qty, 2);
+    EXPECT_EQ(req.Amount, 200);
+    EXPECT_EQ(req.CloseQty, 0);
+    EXPECT_EQ(req.CloseAmount, 0);
+    EXPECT_EQ(req.RefBillId, "B77");
+    EXPECT_EQ(req.OpenPrice, 1900);
+    EXPECT_EQ(req.Stop, 1950);
+    EXPECT_EQ(req.Symbol, "XAUUSD");
+}
+
+TEST(Bills, reportLayouts)
+{
+    const auto bills = TCustBills::DefineReportFields();
+    ASSERT_GE(bills.size(), 2u);
+    EXPECT_EQ(bills[bills.size() - 2].Name, "State");
+    EXPECT_EQ(bills.back().Name, "TradeNum");
+    for (const auto& f : bills) EXPECT_NE(f.Name, "Limit"); // the bill dataset has no Limit column
+    const auto hist = TCustHistorys::DefineReportFields();
+    EXPECT_EQ(hist.front().Name, "FId");
+    EXPECT_EQ(hist.back().Name, "TradeNum");
+}
