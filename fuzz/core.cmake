@@ -1,0 +1,1 @@
+zepora_add_fuzzer(core_language_file ${CMAKE_CURRENT_LIST_DIR}/core_language_file.cpp zepora_serial)
