@@ -1,0 +1,17 @@
+# Turns the shipped library file and the function help text into C++ arrays (cmake -P script).
+# Inputs: OUT (the .cpp to write), NAMES (list of symbol=path pairs).
+set(code "// Generated from the shipped resource files; do not edit.\n#include <cstddef>\n\nnamespace zepora::formula::resources {\n")
+foreach(pair ${NAMES})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 symbol)
+  list(GET parts 1 path)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND code "extern const unsigned char ${symbol}[] = {\n${bytes}0x00};\nextern const std::size_t ${symbol}Size = ${size};\n")
+endforeach()
+string(APPEND code "\n} // namespace zepora::formula::resources\n")
+file(WRITE "${OUT}.tmp" "${code}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace zepora::formula {
+
+class TGS;
+
+// The data table export of an engine (GBK text, every line ended by CR LF): its code lines, a rule of
+// "-", the header ("序号", then every data series and every variable, in list order) and one row per bar.
+std::string FormatTable(const TGS& engine);
+bool ExportTable(const TGS& engine, const std::string& path, std::string* error = nullptr);
+
+} // namespace zepora::formula
