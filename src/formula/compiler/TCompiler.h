@@ -35,10 +35,13 @@ private:
     bool compileLine(const std::string& raw);
     bool compileStatement(std::string statement);
     bool reduceGroups(std::string& expr, bool hasHead);
+    bool lowerArguments(const std::string& name, const std::string& content, bool lineForm, std::string& call);
+    // The temporary that holds the text: an earlier one, or a new one whose code lines are written now.
+    bool temporaryFor(std::string text, bool lineForm, std::string& name);
     bool lowerExpression(const std::string& line, const std::string& style);
     void reduceTokens(std::vector<std::string>& tokens);
     std::string findTempFor(const std::string& text) const;
-    std::string newTempName(bool callForm);
+    std::string newTempName(bool lineForm);
     void appendCode(std::string line);
     std::string restoreQuote(std::string text) const;
     std::string lineError(const std::string& utf8Message) const;

@@ -57,13 +57,22 @@ bool alternates(const std::vector<Token>& tokens)
     return true;
 }
 
-bool isUpperLetter(char ch) { return ch >= 'A' && ch <= 'Z'; }
+// Function names are the run of letters A-Z directly before the "(" (never the second byte of a
+// two-byte character); an empty run makes a plain group.
+std::size_t functionNameStart(const std::string& expr, std::size_t open)
+{
+    const std::vector<bool> trail = text::TrailMask(std::string_view(expr).substr(0, open));
+    std::size_t start = open;
+    while (start > 0 && expr[start - 1] >= 'A' && expr[start - 1] <= 'Z' && !trail[start - 1])
+        --start;
+    return start;
+}
 
 } // namespace
 
-std::string TCompiler::newTempName(bool callForm)
+std::string TCompiler::newTempName(bool lineForm)
 {
-    const std::string prefix = (callForm ? "L_" : "@_") + std::to_string(m_line) + "_";
+    const std::string prefix = (lineForm ? "L_" : "@_") + std::to_string(m_line) + "_";
     // A name already handed out (its line may not be written yet) takes the next free number.
     std::size_t k = m_code.size();
     while (m_usedNames.count(prefix + std::to_string(k)) != 0)
@@ -104,16 +113,39 @@ std::string TCompiler::findTempFor(const std::string& wanted) const
     return {};
 }
 
+bool TCompiler::temporaryFor(std::string text, bool lineForm, std::string& name)
+{
+    name = findTempFor(text);
+    if (!name.empty())
+        return true;
+    name = newTempName(lineForm);
+    return lowerExpression(restoreQuote(name + ":=" + text), {});
+}
+
+bool TCompiler::lowerArguments(const std::string& name, const std::string& content, bool lineForm,
+                               std::string& call)
+{
+    std::vector<std::string> args = text::SplitProtected(content, ',');
+    call = name + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (text::CountOperators(arg) > 0 && !temporaryFor(args[i], lineForm, arg))
+            return false;
+        call += (i == 0 ? "" : ",") + arg;
+    }
+    call += ")";
+    return true;
+}
+
+// Innermost groups first, leftmost first: each call or parenthesised group becomes a temporary until
+// the expression is a single call, a single group's content, or free of parentheses.
 bool TCompiler::reduceGroups(std::string& expr, bool hasHead)
 {
     for (std::size_t close = expr.find(')'); close != std::string::npos; close = expr.find(')')) {
         const std::size_t open = expr.rfind('(', close);
         if (open == std::string::npos)
             return fail(lineError("括号不配匹"), false);
-        const std::vector<bool> trail = text::TrailMask(expr);
-        std::size_t nameStart = open;
-        while (nameStart > 0 && isUpperLetter(expr[nameStart - 1]) && !trail[nameStart - 1])
-            --nameStart;
+        const std::size_t nameStart = functionNameStart(expr, open);
         const std::string name = expr.substr(nameStart, open - nameStart);
         if (!name.empty() && !m_funcs.HasImplementation(name))
             return fail(core::Utf8ToGbk("第" + std::to_string(m_line + 1) + "行 函数:" + name + " 尚不支持!"), true);
@@ -128,35 +160,15 @@ bool TCompiler::reduceGroups(std::string& expr, bool hasHead)
             return true;
         }
         std::string call = name.empty() ? content : name + "(" + content + ")";
-        if (!name.empty() && operators > 0) {
-            std::vector<std::string> args = text::SplitProtected(content, ',');
-            for (std::string& arg : args) {
-                if (text::CountOperators(arg) == 0)
-                    continue;
-                std::string temp = findTempFor(arg);
-                if (temp.empty()) {
-                    temp = newTempName(atStart && !hasHead);
-                    if (!lowerExpression(restoreQuote(temp + ":=" + arg), {}))
-                        return false;
-                }
-                arg = std::move(temp);
-            }
-            call = name + "(";
-            for (std::size_t i = 0; i < args.size(); ++i)
-                call += (i == 0 ? "" : ",") + args[i];
-            call += ")";
-        }
+        if (!name.empty() && operators > 0 && !lowerArguments(name, content, atStart && !hasHead, call))
+            return false;
         if (atStart && atEnd) {
             expr = call;
             return true;
         }
-        std::string temp = findTempFor(call);
-        if (temp.empty()) {
-            const bool callForm = !hasHead && (atStart || (!atEnd && expr[close + 1] == ','));
-            temp = newTempName(callForm);
-            if (!lowerExpression(restoreQuote(temp + ":=" + call), {}))
-                return false;
-        }
+        std::string temp;
+        if (!temporaryFor(call, !hasHead && (atStart || (!atEnd && expr[close + 1] == ',')), temp))
+            return false;
         expr.replace(nameStart, close - nameStart + 1, temp);
     }
     return true;
