@@ -62,9 +62,11 @@ Clock clockOf(std::int64_t t)
 
 double toDateTime(std::int64_t t) { return core::kUnixEpochDays + static_cast<double>(t) / kDay; }
 
+// Weeks since that Sunday. Counted downwards (floor) so that days before it fall in earlier weeks too,
+// rather than all joining the week of 4 March 2012.
 std::int64_t weekOf(std::int64_t t)
 {
-    return static_cast<std::int64_t>(std::trunc(toDateTime(t) - kSundayMarch2012)) / 7;
+    return floorDiv(static_cast<std::int64_t>(std::floor(toDateTime(t) - kSundayMarch2012)), 7);
 }
 
 bool isMinutePeriod(std::int32_t p) { return p == 1 || p == 5 || p == 15 || p == 30; }
