@@ -179,3 +179,34 @@ TEST(Compile, inputParametersAndConstantsReachTheFunctions)
     EXPECT_DOUBLE_EQ(x[2], (10.5 + 11.0 + 10.7) / 3);
     EXPECT_DOUBLE_EQ(x[3], (11.0 + 10.7 + 10.2) / 3);
 }
+
+// Code lines do not only come from the compiler (raw-data files carry them), so any text must run or
+// stop cleanly.
+TEST(Run, arbitraryCodeLinesStopCleanly)
+{
+    const std::vector<std::string> pieces = {
+        "c", "o", "h", "x", "@tt_1", "5", "-", "-1", ".", "+", "*", "/", "^", "&", "|", "<", ">", "=", ">=",
+        ":=", ":", "(", ")", ",", "'", "ma(", "ref(", "backset(", "drawtext(", "stickline(", "input(", "if(",
+        "rgb(", "const(", "week", "fromopen", "colorred", "\x81\x41", "\xb9", ";", " ", "{", "#", "99999999999999999999"};
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int program = 0; program < 300; ++program) {
+        TestEngine t;
+        std::vector<std::string> code;
+        for (int line = 0; line < 6; ++line) {
+            std::string text;
+            const unsigned length = 1 + next() % 10;
+            for (unsigned k = 0; k < length; ++k)
+                text += pieces[next() % pieces.size()];
+            code.push_back(text);
+        }
+        const int size = static_cast<int>(code.size());
+        const int result = t.runCode(code);
+        EXPECT_GE(result, 0);
+        EXPECT_LE(result, size);
+        EXPECT_GE(t->Run(), 0); // and again, over the rewritten lines
+    }
+}
