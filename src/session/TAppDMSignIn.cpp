@@ -1,0 +1,155 @@
+// Sign-in and session load: the choice of server and network line, and the nine-step load.
+#include "session/TAppDM.h"
+
+#include "core/DebugLog.h"
+#include "core/PasswordDigest.h"
+#include "core/TextUtils.h"
+
+#include <chrono>
+
+namespace zepora::session {
+namespace {
+const char* const kNoConnection = "网络连接无效或操作超时网络连接无效或操作超时";
+const char* const kSignInFailed = "帐号或密码错误，登录失败.";
+} // namespace
+
+// One search pass over servers 1..5; false only when all five are configured and none answers.
+// An empty line-A host ends the pass without failing it (the sign-in then goes on with line 0).
+bool TAppDM::probeSearch(int& line)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const Server s = server(k);
+        if (s.hostA.empty()) return true;
+        if (ProbeLines(s.hostA, s.hostB, line, s.tradePort)) return true;
+    }
+    return false;
+}
+
+bool TAppDM::signInOn(int k, int line, int& code)
+{
+    const Server s = server(k);
+    const auto& d = *Distribution;
+    SwitchServer(line == 1 ? s.hostA : s.hostB, s.tradePort, s.tickPort, line == 1 ? d.DataHost : d.DataHost2,
+                 d.DataPort);
+    return Trading->Login(*Customer, code);
+}
+
+bool TAppDM::SignIn(const std::string& custId, const std::string& password, std::string& msg, int& serverNo,
+                    int& line, int accountType)
+{
+    Customer->CustId = custId;
+    Customer->password = core::PasswordDigest(password);
+    Customer->itype = accountType;
+    int code = 10002;
+
+    if (m_options.debugStart) {
+        Trading->SetActive(true);
+        if (Trading->Login(*Customer, code)) {
+            Customer->bOnline = 1;
+            line = 0;
+            serverNo = 1;
+            return true;
+        }
+        msg = Trading->MessageFor(code, kSignInFailed);
+        return false;
+    }
+
+    const auto& d = *Distribution;
+    const bool live = accountType == 1;
+    const bool liveOnServer2 = live && !d.TradeHost2.empty();
+    int L = line;
+    if (L == 1 || L == 2) {
+        if (!live) {
+            if (!ProbeHost(L == 1 ? d.TradeHost : d.TradeHostB, d.TradePort)) L = 0;
+        } else if (!d.TradeHost2.empty()) {
+            if (!ProbeHost(L == 1 ? d.TradeHost2 : d.TradeHost2B, d.TradePort2)) L = 0;
+        }
+    }
+    if (L == 0 && AutoLine != 0) {
+        L = AutoLine;
+    } else if (L == 0) {
+        const Server s = server(liveOnServer2 ? 2 : 1);
+        int probed = 0;
+        if (ProbeLines(s.hostA, s.hostB, probed, s.tradePort)) {
+            L = probed;
+            AutoLine = probed;
+        }
+    }
+    if (L == 0) {
+        bool found = false;
+        for (int pass = 0; pass < 3 && !found; ++pass) found = probeSearch(L);
+        if (!found) {
+            msg = Trading->MessageFor(10002, kNoConnection);
+            return false;
+        }
+    }
+
+    std::vector<int> servers;
+    if (!live || core::Trim(d.TradeHost2).empty()) {
+        servers = {1};
+    } else {
+        servers = {2};
+        if (!d.TradeHost3.empty()) servers.push_back(3);
+        if (!d.TradeHost4.empty()) servers.push_back(4);
+        if (d.TradeHost5.size() > 4) servers.push_back(5);
+    }
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        if (i > 0 && code != 20003 && code != 10002) break;
+        if (signInOn(servers[i], L, code)) {
+            Customer->bOnline = 1;
+            line = L;
+            serverNo = servers[i];
+            return true;
+        }
+    }
+    msg = Trading->MessageFor(code, kSignInFailed);
+    return false;
+}
+
+bool TAppDM::retry3(const std::function<bool(std::string&)>& step, std::string& msg)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        msg.clear();
+        if (step(msg)) return true;
+    }
+    return false;
+}
+
+bool TAppDM::LoadSession(const std::function<void(int)>& setMax, const std::function<void(int)>& setPosition,
+                         const std::function<void()>& done, std::string& msg)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto position = [&](int p) { if (setPosition) setPosition(p); };
+    if (setMax) setMax(9);
+    TClientTrading& t = *Trading;
+
+    position(1);
+    if (!retry3([&](std::string& m) { return t.GetSysParams(*SysParams, m); }, msg)) return false;
+    PendBillUseMrg = SysParams->GetParamInt("PendBillUseMrg", 0);
+    BatchCloseAll = SysParams->GetParamBool("BatchCloseAll", false);
+    position(2);
+    if (!retry3([&](std::string& m) { return t.GetCompany("root", *RootCompany, m); }, msg)) return false;
+    position(3);
+    if (!retry3([&](std::string& m) { return t.GetCustomer(Customer->CustId, *Customer, m); }, msg)) return false;
+    position(4);
+    if (!retry3([&](std::string& m) { return t.GetCompany(Customer->CompId, *Company, m); }, msg)) return false;
+    position(5);
+    if (!retry3([&](std::string& m) { return t.GetProducts(*Products, m); }, msg)) return false;
+    position(6);
+    if (!retry3([&](std::string&) { return t.GetCompParams(Customer->CompId, *CompParams); }, msg)) return false;
+    position(7);
+    if (!retry3([&](std::string& m) { return t.QueryBillsByState(Customer->CustId, 1, m, *Bills); }, msg))
+        return false;
+    position(8);
+    if (!retry3([&](std::string& m) { return t.QueryBillsByState(Customer->CustId, 2, m, *Pending); }, msg))
+        return false;
+    Summs->Rebuild();
+    position(9);
+    Products->RemoveUntradable(*CompParams, Customer->CompId);
+    if (done) done();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    core::WriteLogFmt("0000000   %d", static_cast<int>(ms.count()));
+    return true;
+}
+
+} // namespace zepora::session
