@@ -84,6 +84,13 @@ TEST(Feeding, paneEnginesShareTheMastersDataButNotTheirVariables)
     EXPECT_NE(pane.FindSeries("x"), nullptr);
     EXPECT_EQ(master->FindSeries("x"), nullptr);
 
+    std::vector<float> finance(7, 0.0f);
+    finance[6] = 250.0f;
+    master->SetFinance(finance); // attached inputs are shared as well
+    double capital = 0;
+    ASSERT_TRUE(pane.NumericValue("capital", capital));
+    EXPECT_DOUBLE_EQ(capital, 2.5);
+
     master->PutValue("close", true, 12.0);
     EXPECT_EQ(pane.BarCount(), 10); // date is the first series and did not grow
     pane.ClearData();               // a pane leaves the master's data alone

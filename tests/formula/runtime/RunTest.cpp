@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace zepora::formula;
 using zepora::core::GbkToUtf8;
 using zepora::core::Utf8ToGbk;
@@ -209,4 +212,30 @@ TEST(Run, arbitraryCodeLinesStopCleanly)
         EXPECT_LE(result, size);
         EXPECT_GE(t->Run(), 0); // and again, over the rewritten lines
     }
+}
+
+TEST(Compile, fromAFileRemembersItsNameForMessages)
+{
+    const auto path = (std::filesystem::temp_directory_path() / "zepora_runtime_compile_test.wfc").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "A:=C*2;\r\nB:=A+NOSUCH;\r\n";
+    }
+    TestEngine t;
+    t->IndicatorName = "T";
+    ASSERT_TRUE(t->CompileFile(path)) << t.errorText();
+    EXPECT_EQ(t->FileName(), path);
+    EXPECT_EQ(t->SourceList(), (std::vector<std::string>{"A:=C*2;", "B:=A+NOSUCH;"}));
+    ASSERT_EQ(t.shown.size(), 1u); // the compile ran the program once, and cleared the display texts
+    EXPECT_EQ(t.shown[0], ":" + path + "\r\n第2行发现错误:B:=A+NOSUCH");
+    t->IndicatorName = "T";
+    EXPECT_EQ(t->Run(), 1);
+    EXPECT_EQ(t.shown.back(), "T:" + path + "\r\n第2行发现错误:B:=A+NOSUCH");
+    EXPECT_TRUE(t.compile("A:=C;"));
+    EXPECT_EQ(t->FileName(), "");
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(t->CompileFile(path));
+    EXPECT_EQ(t.shown.back(), "公式文件: " + path + " 不存在!");
+    EXPECT_EQ(t->CodeList(), std::vector<std::string>{"A:=C"});
 }
