@@ -88,6 +88,18 @@ TEST(FrameReader, inflatesCompressedBodiesAndDropsDamagedOnes)
     EXPECT_EQ(reader.pending(), 0u);
 }
 
+TEST(FrameReader, refusesBlockThatDeclaresMoreThanItCanHold)
+{
+    Bytes liar = compressed("abc");
+    liar.replace(0, 4, Bytes("\x00\x00\x10\x00", 4)); // 1 MiB from a dozen bytes
+    TFrameReader reader(true);
+    Collector got(reader);
+    reader.feed(liar + "SendOK" + compressed(Bytes(100000, 'z')) + "SendOK");
+    EXPECT_EQ(got.faults, std::vector<TFrameReader::Fault>{TFrameReader::Fault::BadBlock});
+    ASSERT_EQ(got.bodies.size(), 1u);
+    EXPECT_EQ(got.bodies[0], Bytes(100000, 'z'));
+}
+
 TEST(FrameReader, toleratesLineEndAfterPeersKeepAlive)
 {
     TFrameReader reader(true);
