@@ -1,3 +1,4 @@
+#include "formula/compiler/TFunclist.h"
 #include "formula/support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +239,26 @@ TEST(Compile, fromAFileRemembersItsNameForMessages)
     EXPECT_FALSE(t->CompileFile(path));
     EXPECT_EQ(t.shown.back(), "公式文件: " + path + " 不存在!");
     EXPECT_EQ(t->CodeList(), std::vector<std::string>{"A:=C"});
+}
+
+TEST(FunctionTable, reservedNamesThenTheLibraryInRegistrationOrder)
+{
+    TGS engine;
+    const TFunclist& table = engine.Funclist();
+    ASSERT_EQ(table.Count(), 113);
+    const auto& names = table.Names();
+    EXPECT_EQ(names[0], "drawk");
+    EXPECT_EQ(names[3], "indexa");
+    EXPECT_EQ(names[32], "fromopen");
+    EXPECT_EQ(names[33], "barslastcount");
+    EXPECT_EQ(names[50], "ma");
+    EXPECT_EQ(names[112], "trough");
+    for (int i = 0; i < table.Count(); ++i) {
+        const TFunclist::Slot* slot = table.Find(names[static_cast<size_t>(i)]);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->impl != nullptr, i >= 33) << names[static_cast<size_t>(i)];
+        if (i >= 33) {
+            EXPECT_EQ(slot->owner, &engine);
+        }
+    }
 }
