@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,16 +33,49 @@ IniFile::IniFile() : m_impl(std::make_unique<Impl>())
 
 IniFile::~IniFile() = default;
 
+namespace {
+
+// The parser reads a section name up to the next "]" even across lines, so a damaged line such as
+// "[userConfig" would swallow the keys below it and grow by a line at every save. Such a line is kept
+// as a comment instead, which is also how line-oriented INI readers ignore it.
+std::string withBrokenSectionsCommented(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (std::size_t start = 0; start < text.size();) {
+        // A carriage return alone also ends a line for the parser.
+        auto end = text.find_first_of("\r\n", start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line(text.data() + start, end - start);
+        const auto first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] == '[' && line.find(']', first) == std::string_view::npos)
+            out.push_back(';');
+        out.append(line);
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
 bool IniFile::load(const std::string& path)
 {
     m_impl->ini.Reset();
-    return m_impl->ini.LoadFile(ToNativePath(path).c_str()) == SI_OK;
+    const std::string native = ToNativePath(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(native, ec)) return false;
+    std::ifstream in(native, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    return loadFromText(text);
 }
 
 bool IniFile::loadFromText(const std::string& text)
 {
     m_impl->ini.Reset();
-    return m_impl->ini.LoadData(text.data(), text.size()) == SI_OK;
+    const std::string clean = withBrokenSectionsCommented(text);
+    return m_impl->ini.LoadData(clean.data(), clean.size()) == SI_OK;
 }
 
 bool IniFile::hasSection(const std::string& section) const

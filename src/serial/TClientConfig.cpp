@@ -132,7 +132,12 @@ bool TClientConfig::SaveUserConfig(std::string& msg)
 {
     const std::string path = UserConfigPath();
     core::IniFile ini;
-    ini.load(path);
+    std::error_code ec;
+    if (!ini.load(path) && std::filesystem::exists(path, ec)) {
+        // Writing now would replace the user's other settings with ours alone.
+        msg = "cannot read " + path;
+        return false;
+    }
     ini.writeString(kUserSection, "SYSResourceFile", LanguageName);
     ini.writeString(kUserSection, "lastuser", LastUser);
     ini.writeInteger(kUserSection, "LastUserType", LastUserType);

@@ -89,3 +89,19 @@ TEST(IniFile, saveWritesOwnerOnlyFileAndReadsBack)
     EXPECT_FALSE(ini.save(dir.file("no-folder/user.cfg"), 0600, error));
     EXPECT_NE(error.find("no-folder"), std::string::npos);
 }
+
+TEST(IniFile, damagedSectionLineDoesNotSwallowTheKeysBelow)
+{
+    for (const char* broken : {"[userConfig\n", "[user\rConfig]\n"}) {
+        IniFile ini;
+        ini.loadFromText(std::string("[NetSetting]\nFirewallTypes=2\n") + broken + "lastuser=bob\n[userlisg]\nbob=bob\n");
+        EXPECT_EQ(ini.readInteger("NetSetting", "FirewallTypes", 0), 2) << broken;
+        EXPECT_EQ(ini.keys("userlisg"), std::vector<std::string>{"bob"}) << broken;
+        ini.writeString("userConfig", "lastuser", "alice");
+        const std::string once = ini.toText();
+        IniFile again;
+        again.loadFromText(once);
+        EXPECT_EQ(again.toText(), once) << broken; // saving again does not grow the file
+        EXPECT_EQ(again.readString("userConfig", "lastuser"), "alice");
+    }
+}

@@ -228,7 +228,7 @@ TEST(ClientConfig, namesThatWouldBreakTheFileAreNotListed)
     EXPECT_EQ(back.LastUser, "yFirewallTypes=9");
 }
 
-TEST(ClientConfig, saveIntoMissingFolderReportsFailure)
+TEST(ClientConfig, saveReportsWhatCannotBeWritten)
 {
     TempDir dir;
     TClientConfig cfg;
@@ -236,6 +236,12 @@ TEST(ClientConfig, saveIntoMissingFolderReportsFailure)
     std::string msg;
     EXPECT_FALSE(cfg.SaveUserConfig(msg));
     EXPECT_NE(msg.find("user.cfg"), std::string::npos);
+
+    std::filesystem::create_directories(dir.file("user.cfg")); // exists but cannot be read as a file
+    cfg.SetConfigDir(dir.path().string());
+    msg.clear();
+    EXPECT_FALSE(cfg.SaveUserConfig(msg));
+    EXPECT_EQ(msg, "cannot read " + dir.file("user.cfg"));
 }
 
 namespace {
