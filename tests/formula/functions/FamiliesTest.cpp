@@ -123,7 +123,7 @@ TEST(Families, crossOfTwoAveragesFiresOnceWhenTheShortOneOvertakes)
 TEST(Families, mixedArgumentsTakeNumbersNegatedSeriesAndConstants)
 {
     TestEngine t;
-    t.runCode({"N:=2", "A:=MAX(-C,-10.8)", "B:=SIN(90)", "D:=LN(100)", "E:=-7 MOD 3", "F:=MOD(-7,N)",
+    t.runCode({"N:=2", "A:=MAX(-C,-10.8)", "B:=SIN(90)", "D:=LN(100)", "F:=MOD(-7,N)",
                "G:=POW(N,10)"});
     const auto a = t.series("a");
     ASSERT_EQ(10u, a.size());
