@@ -119,6 +119,22 @@ TEST_F(TradingLink, requestConnectsAndTakesSlotsInTurn)
     EXPECT_TRUE(pushes.empty());
 }
 
+// The owner signs in from OnConnected, which comes once per connection, with the link ready to send.
+TEST_F(TradingLink, connectedHandlerMaySendAtOnce)
+{
+    int connected = 0;
+    bool signedIn = false;
+    link.OnConnected = [&](TIPClientBase&, const std::string&, int) {
+        ++connected;
+        signedIn = request(306, "login");
+    };
+    link.SetConnected(true);
+    EXPECT_TRUE(signedIn);
+    EXPECT_EQ(connected, 1);
+    link.SetConnected(true);
+    EXPECT_EQ(connected, 1);
+}
+
 TEST_F(TradingLink, postSendsTagZeroWithoutWaiting)
 {
     server.setAnswerer({});
@@ -142,6 +158,25 @@ TEST_F(TradingLink, pushesAndForeignTagsGoToPushHandler)
     EXPECT_EQ(answer, "answer:q");
     EXPECT_EQ(command, 402);
     EXPECT_EQ(pushes, (std::vector<Push>{{5105, "push"}, {777, "foreign"}}));
+}
+
+// A push handler may itself send a request and wait: its answer arrives inside that wait.
+TEST_F(TradingLink, pushHandlerMayWaitForAnAnswer)
+{
+    server.setAnswerer([](const Bytes& b) {
+        if (core::getLE16(b.data() + 4) == 1)
+            return std::vector<Bytes>{body(0, 100, "notice")};
+        return std::vector<Bytes>{b};
+    });
+    Bytes inner;
+    bool innerOk = false;
+    link.OnPushData = [&](TIPClientTrading&, std::int16_t command, const char*, int) {
+        if (command == 100)
+            innerOk = request(2, "inner", &inner);
+    };
+    ASSERT_TRUE(link.PostRequest(1, "go", 2));
+    ASSERT_TRUE(waitFor([&] { return innerOk; }));
+    EXPECT_EQ(inner, "inner");
 }
 
 TEST_F(TradingLink, tagZeroAloneLetsTheRequestTimeOut)
