@@ -140,8 +140,7 @@ private:
     struct SharedData;
     struct LineParts;
 
-    Tbian* findIn(const std::vector<std::unique_ptr<Tbian>>& list,
-                  const std::unordered_map<std::string, Tbian*>& index, const std::string& lower) const;
+    Tbian* findIn(const std::unordered_map<std::string, Tbian*>& index, const std::string& lower) const;
     Tbian* addVariable(const std::string& lower, int count);
     Tbian* addDataSeries(const std::string& lower);
     Tbian* buildCalendarSeries(const std::string& lower);

@@ -80,8 +80,7 @@ const char* calendarSource(const std::string& name)
 
 } // namespace
 
-Tbian* TGS::findIn(const std::vector<std::unique_ptr<Tbian>>&, const std::unordered_map<std::string, Tbian*>& index,
-                   const std::string& lower) const
+Tbian* TGS::findIn(const std::unordered_map<std::string, Tbian*>& index, const std::string& lower) const
 {
     const auto it = index.find(lower);
     return it == index.end() ? nullptr : it->second;
@@ -90,9 +89,9 @@ Tbian* TGS::findIn(const std::vector<std::unique_ptr<Tbian>>&, const std::unorde
 Tbian* TGS::FindSeries(const std::string& name)
 {
     const std::string lower = text::lower(name);
-    if (Tbian* s = findIn(m_shared->series, m_shared->index, lower))
+    if (Tbian* s = findIn(m_shared->index, lower))
         return s;
-    return findIn(m_variables, m_variableIndex, lower);
+    return findIn(m_variableIndex, lower);
 }
 
 Tbian* TGS::addVariable(const std::string& lower, int count)

@@ -92,6 +92,7 @@ struct TGS::LineParts {
     std::string expr;
     std::string style;
     bool output = false;
+    bool hasHead = false; // a separator, possibly with an empty name before it
 };
 
 int TGS::Run()
@@ -134,6 +135,7 @@ TGS::LineParts TGS::parseLine(std::string line)
     if (sep == npos) {
         p.expr = s;
     } else {
+        p.hasHead = true;
         p.name = s.substr(0, sep);
         p.expr = s.substr(sep + length);
     }
@@ -185,7 +187,8 @@ void TGS::nameLine(int index, LineParts& p)
         return;
     const std::string number = std::to_string(index);
     p.name = "@tt_" + number;
-    m_code[static_cast<size_t>(index)] = "@TT_" + number + ":=" + p.line;
+    // A line with a separator but no name only needs the name in front.
+    m_code[static_cast<size_t>(index)] = "@TT_" + number + (p.hasHead ? "" : ":=") + p.line;
 }
 
 void TGS::addOutputLine(const std::string& name, const std::string& style)

@@ -84,6 +84,12 @@ TEST(Run, headlessOperatorLinesAreComputedUnderARuntimeName)
     EXPECT_EQ(t->CodeList()[0], "@TT_0:=c>o");
     EXPECT_EQ(t.series("@tt_0").size(), 10u);
     EXPECT_TRUE(t->DrawList().empty());
+
+    TestEngine emptyName; // a separator without a name gets only the name
+    ASSERT_EQ(emptyName.runCode({":=MA(C,2)"}), 1);
+    EXPECT_EQ(emptyName->CodeList()[0], "@TT_0:=ma(c,2)");
+    ASSERT_EQ(emptyName->Run(), 1);
+    EXPECT_DOUBLE_EQ(emptyName.series("@tt_0")[1], (10.5 + 11.0) / 2);
 }
 
 TEST(Run, assignmentWithEqualsOverwritesTheClose)
