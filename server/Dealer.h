@@ -1,0 +1,66 @@
+#pragma once
+
+#include "server/DealerOptions.h"
+#include "server/chart/BarHistory.h"
+#include "server/market/TMarket.h"
+#include "server/quotes/FeedService.h"
+#include "server/store/DealerStore.h"
+#include "server/trading/TradingEngine.h"
+#include "server/trading/TradingService.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zepora::dealer {
+
+// The whole dealer: store, market, engine and the trading, quote and chart-data services, driven by
+// the event loop of the thread that owns it.
+class Dealer : public QObject {
+public:
+    explicit Dealer(const DealerOptions& options, QObject* parent = nullptr);
+    ~Dealer() override;
+
+    // Opens the store and listens on the ports (0 = any free port); false with `error` set.
+    bool start(std::string& error);
+
+    quint16 tradePort() const;
+    quint16 tickPort() const;
+    quint16 dataPort() const;
+
+    TradingEngine& engine() { return *m_engine; }
+    TMarket& market() { return *m_market; }
+    TradingService& trading() { return *m_trading; }
+    FeedService& feed() { return *m_feed; }
+
+    // One step of the market walk (the timer calls it).
+    void stepMarket();
+    // Moves a symbol to a price now, with the same effects as a market tick; false for an unknown symbol.
+    bool setPrice(const std::string& symbol, double bid);
+    // Runs one operator command ("price S BID", "mail SUBJECT|TEXT", "broadcast TEXT", "status", "help").
+    std::string adminCommand(const std::string& line);
+    // Sends a broadcast (6600) and stores a mail (6514) to every session that started its pushes.
+    void broadcast(const std::string& utf8Text);
+    void sendMail(const std::string& utf8Subject, const std::string& utf8Content);
+
+    std::int64_t wallSeconds() const;
+
+private:
+    void publish(const std::vector<const MarketQuote*>& changed);
+
+    DealerOptions m_options;
+    std::unique_ptr<DealerStore> m_store;
+    std::unique_ptr<TradingEngine> m_engine;
+    std::unique_ptr<TMarket> m_market;
+    std::unique_ptr<BarHistory> m_history;
+    TradingService* m_trading = nullptr;
+    FeedService* m_feed = nullptr;
+    FeedService* m_data = nullptr;
+    QTimer m_tickTimer;
+    QTimer m_broadcastTimer;
+};
+
+} // namespace zepora::dealer

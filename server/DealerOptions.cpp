@@ -1,0 +1,88 @@
+#include "server/DealerOptions.h"
+
+#include "core/IniFile.h"
+
+#include <charconv>
+
+namespace zepora::dealer {
+
+namespace {
+bool toInt(const std::string& text, long long lo, long long hi, long long& out)
+{
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && out >= lo && out <= hi;
+}
+
+// [Dealer] keys of a configuration file; the command line given after --config wins.
+bool applyConfig(const std::string& path, DealerOptions& o, std::string& error)
+{
+    core::IniFile ini;
+    if (!ini.load(path)) {
+        error = "cannot read configuration " + path;
+        return false;
+    }
+    o.listen = ini.readString("Dealer", "Listen", o.listen);
+    o.tradePort = ini.readInteger("Dealer", "TradePort", o.tradePort);
+    o.tickPort = ini.readInteger("Dealer", "TickPort", o.tickPort);
+    o.dataPort = ini.readInteger("Dealer", "DataPort", o.dataPort);
+    o.db = ini.readString("Dealer", "Db", o.db);
+    o.seed = static_cast<std::uint64_t>(ini.readInteger("Dealer", "Seed", static_cast<int>(o.seed)));
+    o.tickIntervalMs = ini.readInteger("Dealer", "TickIntervalMs", o.tickIntervalMs);
+    o.broadcastSeconds = ini.readInteger("Dealer", "BroadcastSeconds", o.broadcastSeconds);
+    return true;
+}
+} // namespace
+
+std::string DealerUsage()
+{
+    return "usage: zepora-dealer [--listen ADDR] [--trade-port N] [--tick-port N] [--data-port N]\n"
+           "                     [--db PATH|:memory:] [--seed N] [--config FILE] [--write-distribution PATH]\n"
+           "                     [--tick-interval MS] [--broadcast-seconds S]\n";
+}
+
+bool ParseDealerOptions(const std::vector<std::string>& args, DealerOptions& o, std::string& error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a.rfind("--", 0) == 0 ? "missing value after " + a : "unknown argument " + a;
+            return false;
+        }
+        const std::string& v = args[++i];
+        long long n = 0;
+        auto port = [&](int& field) {
+            if (!toInt(v, 0, 65535, n)) return error = "bad port " + v, false;
+            field = static_cast<int>(n);
+            return true;
+        };
+        if (a == "--listen") o.listen = v;
+        else if (a == "--trade-port") { if (!port(o.tradePort)) return false; }
+        else if (a == "--tick-port") { if (!port(o.tickPort)) return false; }
+        else if (a == "--data-port") { if (!port(o.dataPort)) return false; }
+        else if (a == "--db") o.db = v;
+        else if (a == "--seed") {
+            if (!toInt(v, 0, (1ll << 62), n)) return error = "bad seed " + v, false;
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--config") {
+            o.config = v;
+            if (!applyConfig(v, o, error)) return false;
+        } else if (a == "--write-distribution") o.writeDistribution = v;
+        else if (a == "--tick-interval") {
+            if (!toInt(v, 0, 60000, n)) return error = "bad interval " + v, false;
+            o.tickIntervalMs = static_cast<int>(n);
+        } else if (a == "--broadcast-seconds") {
+            if (!toInt(v, 0, 86400, n)) return error = "bad interval " + v, false;
+            o.broadcastSeconds = static_cast<int>(n);
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace zepora::dealer

@@ -1,0 +1,125 @@
+#include "server/link/DealerConnection.h"
+
+#include "core/Compression.h"
+#include "core/DebugLog.h"
+#include "net/FrameCodec.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace zepora::dealer {
+
+namespace {
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+} // namespace
+
+DealerConnection::DealerConnection(QTcpSocket* socket, std::string service, ConnectionLimits limits, QObject* parent)
+    : QObject(parent), m_socket(socket), m_service(std::move(service)), m_limits(limits), m_reader(false, limits.maxFrame)
+{
+    m_socket->setParent(this);
+    m_peer = m_socket->peerAddress().toString().toStdString() + ":" + std::to_string(m_socket->peerPort());
+    m_reader.setBodyHandler([this](std::string_view raw) { onBody(raw); });
+    m_reader.setFaultHandler([this](net::TFrameReader::Fault, const std::string& msg) { abort(msg); });
+    connect(m_socket, &QTcpSocket::readyRead, this, &DealerConnection::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &DealerConnection::finish);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState) finish();
+    });
+    std::fprintf(stderr, "%s: connection from %s\n", m_service.c_str(), m_peer.c_str());
+}
+
+DealerConnection::~DealerConnection() = default;
+
+void DealerConnection::onReadyRead()
+{
+    char buf[16384];
+    while (m_open && m_socket && m_socket->bytesAvailable() > 0) {
+        const qint64 n = m_socket->read(buf, sizeof buf);
+        if (n <= 0) break;
+        m_reader.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+}
+
+void DealerConnection::onBody(std::string_view raw)
+{
+    if (!m_open) return;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (nowMs - m_windowStart >= 1000) {
+        m_windowStart = nowMs;
+        m_windowFrames = 0;
+    }
+    if (++m_windowFrames > m_limits.maxFramesPerSecond) return abort("flood of frames");
+    ++m_framesIn;
+    // Keep-alives (a carriage return, maybe with a line feed) and empty frames carry nothing.
+    std::size_t skip = 0;
+    while (skip < raw.size() && skip < 2 && isLineEnd(raw[skip])) ++skip;
+    if (skip == raw.size()) return;
+    std::string error;
+    // A line feed left in front of a block by the peer's keep-alive is tried away as well.
+    const bool ok = decodeBlock(raw, error) || (skip > 0 && decodeBlock(raw.substr(skip), error));
+    if (!ok) return abort(error);
+    if (m_onBody) m_onBody(m_plain);
+}
+
+bool DealerConnection::decodeBlock(std::string_view block, std::string& error)
+{
+    if (block.size() < 4) {
+        error = "truncated block";
+        return false;
+    }
+    const auto declared = static_cast<std::uint32_t>(core::getLE32(block.data()));
+    if (declared > m_limits.maxFrame) {
+        error = "declared length " + std::to_string(declared) + " too large";
+        return false;
+    }
+    try {
+        core::DecompressBlockInto(block, m_plain);
+        return true;
+    } catch (const core::CompressionError& e) {
+        error = std::string("bad block: ") + e.what();
+        return false;
+    }
+}
+
+bool DealerConnection::send(std::string_view body)
+{
+    if (!m_open || !m_socket) return false;
+    if (m_socket->bytesToWrite() > m_limits.maxPendingOutput) {
+        abort("peer does not read");
+        return false;
+    }
+    m_out.clear();
+    net::AppendFrame(m_out, body, true);
+    m_socket->write(m_out.data(), static_cast<qint64>(m_out.size()));
+    return true;
+}
+
+void DealerConnection::closeAfterFlush()
+{
+    if (!m_open || !m_socket) return;
+    m_open = false;
+    m_socket->disconnectFromHost();
+}
+
+void DealerConnection::abort(const std::string& reason)
+{
+    if (!m_open) return;
+    m_open = false;
+    std::fprintf(stderr, "%s: closing %s: %s\n", m_service.c_str(), m_peer.c_str(), reason.c_str());
+    core::WriteLogFmt("%s: closing %s: %s", m_service.c_str(), m_peer.c_str(), reason.c_str());
+    m_reader.clear();
+    if (m_socket) m_socket->abort();
+    finish();
+}
+
+void DealerConnection::finish()
+{
+    if (m_finished) return;
+    m_finished = true;
+    m_open = false;
+    if (m_onClosed) m_onClosed();
+    deleteLater();
+}
+
+} // namespace zepora::dealer

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "server/link/DealerConnection.h"
+#include "server/trading/TradingEngine.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zepora::dealer {
+
+class TradingSession;
+
+// The trading port: accepts connections, runs one session per connection, and routes every push to
+// the sessions signed in as the account it concerns.
+class TradingService : public QObject {
+public:
+    TradingService(TradingEngine& engine, ConnectionLimits limits, QObject* parent = nullptr);
+    ~TradingService() override;
+
+    bool listen(const QHostAddress& address, quint16 port);
+    quint16 port() const { return m_server.serverPort(); }
+
+    TradingEngine& engine() { return m_engine; }
+
+    // Sends a frame with tag 0 to every session signed in as `custId`.
+    void pushTo(const std::string& custId, std::int16_t command, std::string_view payload);
+    // Sends the pushes of a change: bills (5105), pending orders (5106), history (5108), then the account (301).
+    void publish(const ChangeSet& changes);
+    // Every session that started its pushes gets the frame.
+    void pushToStarted(std::int16_t command, std::string_view payload);
+    // Ends every other session signed in as `custId` with a session-end push (108).
+    void endOtherSessions(const std::string& custId, const TradingSession* keep);
+
+    // Sends fresh account figures to signed-in sessions whose account holds positions.
+    void refreshAccounts();
+    int sessionCount() const { return static_cast<int>(m_sessions.size()); }
+
+private:
+    void onNewConnection();
+
+    TradingEngine& m_engine;
+    ConnectionLimits m_limits;
+    QTcpServer m_server;
+    QTimer m_accountTimer;
+    std::list<std::unique_ptr<TradingSession>> m_sessions;
+};
+
+} // namespace zepora::dealer
