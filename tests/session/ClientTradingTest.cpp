@@ -1,0 +1,216 @@
+#include "core/Gbk.h"
+#include "model/TCustBillItem.h"
+#include "model/TCustBills.h"
+#include "model/TCustomerItem.h"
+#include "model/TProducts.h"
+#include "model/TTickContainer.h"
+#include "net/TIPClientTrading.h"
+#include "serial/TClientConfig.h"
+#include "serial/TSYSResources.h"
+#include "serial/TSerializer.h"
+#include "session/TClientTrading.h"
+#include "support/TestFrameServer.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace zepora;
+using namespace zepora::session;
+using core::Bytes;
+
+namespace {
+
+std::int16_t commandOf(const Bytes& body) { return core::getLE16(body.data() + 4); }
+
+Bytes answerTo(const Bytes& request, std::int16_t command, const Bytes& payload)
+{
+    Bytes out = request.substr(0, 4);
+    core::putLE16(out, command);
+    return out + payload;
+}
+
+Bytes pushBody(std::int16_t command, const Bytes& payload)
+{
+    Bytes out(4, '\0');
+    core::putLE16(out, command);
+    return out + payload;
+}
+
+Bytes code(std::int32_t c)
+{
+    Bytes out;
+    core::putLE32(out, c);
+    return out;
+}
+
+struct Receipts : ITradeDialog {
+    std::vector<TTradeResult> got;
+    void TradeReceipt(const TTradeResult& r) override { got.push_back(r); }
+};
+
+// A trading service wired to a scripted loopback server: each command maps to (answer command, payload).
+class ClientTrading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        server.setAnswerer([this](const Bytes& body) -> std::vector<Bytes> {
+            const auto cmd = commandOf(body);
+            ++requests[cmd];
+            auto it = script.find(cmd);
+            if (it == script.end()) return {};
+            return {answerTo(body, it->second.first, it->second.second)};
+        });
+        config.ZEP_Host = "127.0.0.1";
+        config.Trade_Port = server.port();
+        service.Config = &config;
+        service.Resources = &resources;
+        service.Customer = &customer;
+        service.Products = &products;
+        service.Ticks = &ticks;
+        service.Bills = &bills;
+        service.Timeout = 300;
+        service.SetActive(true);
+        ASSERT_TRUE(service.IsActive());
+    }
+
+    test::TestFrameServer server;
+    std::map<std::int16_t, std::pair<std::int16_t, Bytes>> script;
+    std::map<std::int16_t, int> requests;
+    serial::TClientConfig config;
+    serial::TSYSResources resources;
+    model::TCustomerItem customer;
+    model::TProducts products;
+    model::TTickContainer ticks;
+    model::TCustBills bills{false};
+    TClientTrading service;
+};
+
+Bytes productRecords(std::initializer_list<const char*> symbols)
+{
+    Bytes out;
+    for (const char* s : symbols) {
+        model::TProductItem p;
+        p.Symbol = s;
+        p.DSymbol = s;
+        p.dUnit = 0.0001;
+        p.Pips = 3;
+        serial::encodeRecord(p, out);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ClientTrading, loginRetriesOnlyWhileThereIsNoAnswer)
+{
+    int c = 0;
+    EXPECT_FALSE(service.Login(customer, c));
+    EXPECT_EQ(c, 10002);
+    EXPECT_EQ(requests[306], 3);
+
+    script[306] = {102, code(20005)};
+    EXPECT_FALSE(service.Login(customer, c));
+    EXPECT_EQ(c, 20005);
+    EXPECT_EQ(requests[306], 4);
+    EXPECT_EQ(service.MessageFor(c, "x"), core::Utf8ToGbk("密码错误,登录失败"));
+
+    script[306] = {103, {}};
+    EXPECT_TRUE(service.Login(customer, c));
+    EXPECT_EQ(customer.bOnline, 1);
+    EXPECT_EQ(service.SessionKind, 1);
+}
+
+TEST_F(ClientTrading, queryAnsweredWithAnEmptyGenericAnswerSucceeds)
+{
+    bills.Add()->BillId = "OLD";
+    script[6021] = {106, {}};
+    std::string msg;
+    EXPECT_TRUE(service.QueryBillsByState("DEMO1", 1, msg, bills));
+    EXPECT_EQ(bills.Count(), 0);
+    script[6021] = {2012, {}};
+    EXPECT_FALSE(service.QueryBillsByState("DEMO1", 1, msg, bills));
+}
+
+TEST_F(ClientTrading, lateProductsAnswerStillReplacesTheProductsAndRegistersTheSymbols)
+{
+    script[2012] = {2012, productRecords({"XAUUSD", "USDCNY"})};
+    server.setHold([](const Bytes& body) { return commandOf(body) == 2012; });
+    int changed = 0;
+    service.OnProductsChanged = [&] { ++changed; };
+    std::string msg;
+    EXPECT_FALSE(service.GetProducts(products, msg));
+    EXPECT_EQ(msg, service.MessageFor(10002, ""));
+    server.releaseHeld();
+    ASSERT_TRUE(test::waitFor([&] { return products.Count() == 2; }));
+    EXPECT_EQ(changed, 1);
+    model::TSymbolTicks* entry = nullptr;
+    EXPECT_TRUE(ticks.FindSymbol("usdcny", entry));
+}
+
+TEST_F(ClientTrading, tradeResultAnswersDecideCancelAndModify)
+{
+    model::TCustBillItem bill;
+    bill.BillId = "B1";
+    TTradeResult ok{"B1", 1.5, 5001, 0};
+    TTradeResult refused{"B1", 0, 5002, 30012};
+    struct Case {
+        std::int16_t answer;
+        Bytes payload;
+        bool success;
+        std::string message;
+    } cases[] = {
+        {101, ok.encode(), true, ""},
+        {101, refused.encode(), false, core::Utf8ToGbk("该订单不能被取消.")},
+        {102, refused.encode(), false, core::Utf8ToGbk("该订单不能被取消.")},
+        {101, code(30012), false, core::Utf8ToGbk("交易发生未知错误.")},
+    };
+    for (const auto& c : cases) {
+        script[5203] = {c.answer, c.payload};
+        std::string msg;
+        EXPECT_EQ(service.CancelPendingOrder(bill, msg), c.success) << c.answer;
+        EXPECT_EQ(msg, c.message) << c.answer;
+    }
+    script.erase(5205);
+    std::string msg;
+    EXPECT_FALSE(service.ModifyOrder(bill, msg));
+    EXPECT_EQ(msg, service.MessageFor(10002, ""));
+}
+
+TEST_F(ClientTrading, pushesReachTheirTargets)
+{
+    Receipts dialog;
+    int ended = 0;
+    std::string broadcast;
+    service.OnSessionEnd = [&] { ++ended; };
+    service.OnBroadcast = [&](const char* d, int n) { broadcast.assign(d, static_cast<std::size_t>(n)); };
+    const Bytes result = TTradeResult{"B9", 2.0, 5001, 0}.encode();
+
+    server.sendBodies({pushBody(5302, result), pushBody(6600, "first")}); // no dialog yet: dropped
+    ASSERT_TRUE(test::waitFor([&] { return broadcast == "first"; }));
+    service.TradeDialog = &dialog;
+    server.sendBodies({pushBody(5302, result.substr(0, 23)), pushBody(5305, result), pushBody(6600, "hello"),
+                       pushBody(108, {})});
+    ASSERT_TRUE(test::waitFor([&] { return ended == 1; }));
+    ASSERT_EQ(dialog.got.size(), 1u);
+    EXPECT_EQ(dialog.got[0].BillId, "B9");
+    EXPECT_EQ(broadcast, "hello");
+}
+
+TEST_F(ClientTrading, reconnectionSignsInAgainOnlyAfterASignIn)
+{
+    script[306] = {103, {}};
+    script[307] = {103, {}};
+    server.dropConnections();
+    service.Link().setKeepAliveInterval(100);
+    ASSERT_TRUE(test::waitFor([&] { return server.connectionCount() == 2; }, 10000));
+    test::waitFor([] { return false; }, 200);
+    EXPECT_EQ(requests[307], 0);
+
+    int c = 0;
+    ASSERT_TRUE(service.Login(customer, c));
+    server.dropConnections();
+    ASSERT_TRUE(test::waitFor([&] { return requests[307] == 1; }, 10000));
+}
