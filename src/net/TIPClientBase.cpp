@@ -24,6 +24,19 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
+template <class Handler>
+void TIPClientBase::guarded(const char* what, Handler&& handler)
+{
+    // Owners' handlers run from the event loop here: an error in one must not unwind through Qt.
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        core::WriteLog(std::string("TIPClientBase.") + what + " Failed " + e.what());
+    } catch (...) {
+        core::WriteLog(std::string("TIPClientBase.") + what + " Failed unknown error");
+    }
+}
+
 TIPClientBase::TIPClientBase(QObject* owner) : QObject(owner), m_socket(new QTcpSocket(this))
 {
     m_keepAlive.setInterval(m_keepAliveMs);
@@ -177,7 +190,7 @@ void TIPClientBase::onSocketDisconnected()
     m_socks4Pending = false;
     wakeWaiters();
     if (wasUp && OnDisconnected)
-        OnDisconnected(*this, RemoteHost, RemotePort);
+        guarded("OnDisconnected", [this] { OnDisconnected(*this, RemoteHost, RemotePort); });
 }
 
 void TIPClientBase::onSocketError(QAbstractSocket::SocketError error)
@@ -246,14 +259,7 @@ void TIPClientBase::feedReceived(std::string_view bytes)
 
 void TIPClientBase::deliverBody(std::string_view body)
 {
-    // The frame handler is a boundary: an error in an owner's handler must not leave the event loop.
-    try {
-        DoClientRevData(body.data(), int(body.size()));
-    } catch (const std::exception& e) {
-        core::WriteLog(std::string("TIPClientBase.DoClientRevData Failed ") + e.what());
-    } catch (...) {
-        core::WriteLog("TIPClientBase.DoClientRevData Failed unknown error");
-    }
+    guarded("DoClientRevData", [this, body] { DoClientRevData(body.data(), int(body.size())); });
 }
 
 void TIPClientBase::onReaderFault(TFrameReader::Fault fault, const std::string& message)
@@ -302,7 +308,7 @@ void TIPClientBase::onKeepAliveTimer()
     m_keepAlive.stop();
     if (AutoReconnect && m_connectedBefore) {
         if (!IsConnected())
-            SetConnected(true);
+            guarded("Reconnect", [this] { SetConnected(true); }); // the owner's OnConnected runs in here
         else
             m_socket->write(kKeepAliveFrame.data(), qint64(kKeepAliveFrame.size()));
     }

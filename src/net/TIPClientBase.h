@@ -113,6 +113,8 @@ private:
     void linkUp();
     void onReaderFault(TFrameReader::Fault fault, const std::string& message);
     void deliverBody(std::string_view body);
+    template <class Handler>
+    static void guarded(const char* what, Handler&& handler);
 
     QTcpSocket* m_socket;
     TFrameReader m_reader;
