@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -32,7 +33,11 @@ std::string fourPartVersion(const std::string& dotted)
 std::string stampIn(const std::string& data)
 {
     const std::string_view prefix(kStampPrefix);
-    for (auto pos = data.find(prefix); pos != std::string::npos; pos = data.find(prefix, pos + 1)) {
+    const auto next = [&](std::size_t from) -> std::size_t {
+        const void* hit = ::memmem(data.data() + from, data.size() - from, prefix.data(), prefix.size());
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : std::string::npos;
+    };
+    for (auto pos = next(0); pos != std::string::npos; pos = next(pos + 1)) {
         auto end = pos + prefix.size();
         while (end < data.size() && (std::isdigit(static_cast<unsigned char>(data[end])) || data[end] == '.')) ++end;
         if (end > pos + prefix.size() && end < data.size() && data[end] == '\n')
@@ -56,10 +61,11 @@ std::string FileVersionText(const std::string& fileName)
     if (fs::equivalent(path, "/proc/self/exe", ec))
         return ProgramVersionText();
     std::ifstream in(path, std::ios::binary);
-    if (!in || fs::is_directory(path, ec))
+    const auto size = fs::file_size(path, ec);
+    if (!in || ec || fs::is_directory(path, ec))
         return "-1";
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (!in.read(data.data(), static_cast<std::streamsize>(size)))
         return "-1";
     return stampIn(data);
 }
