@@ -145,7 +145,7 @@ private:
     Tbian* addDataSeries(const std::string& lower);
     Tbian* buildCalendarSeries(const std::string& lower);
     bool numericValueText(const std::string& text, double& value, std::string& valueText);
-    bool specialValue(const std::string& lower, double& value, bool& decided);
+    bool attachedValue(const std::string& lower, double& value, bool& decided);
     void freeVariables();
     void clearHeader();
 

@@ -143,7 +143,7 @@ Tbian& TGS::OutputSeries(const std::string& name, int n)
     return *addVariable(text::lower(name), n);
 }
 
-bool TGS::specialValue(const std::string& lower, double& value, bool& decided)
+bool TGS::attachedValue(const std::string& lower, double& value, bool& decided)
 {
     float f = 0.0f;
     if (HasFinance()) {
@@ -187,7 +187,7 @@ bool TGS::numericValueText(const std::string& textIn, double& value, std::string
     value = 0.0;
     const std::string lower = text::lower(textIn);
     bool decided = false;
-    if (specialValue(lower, value, decided)) {
+    if (attachedValue(lower, value, decided)) {
         valueText = text::formatNumber(value);
         return true;
     }
