@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 
 namespace zepora::serial {
@@ -160,7 +161,18 @@ void TSYSResources::AddText(std::string_view classId, std::string_view resId, bo
 
 void TSYSResources::AddDefaults()
 {
-    for (const auto& [key, text] : builtInTexts()) AddText("", key, false, text);
+    std::lock_guard guard(Mutex());
+    // One pass over the table instead of a search per built-in text: a full language file has
+    // thousands of items.
+    std::unordered_set<std::string> sharedKeys;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->ClassId.empty()) sharedKeys.insert(core::AsciiUpper(Items(i)->ResID));
+    for (const auto& [key, text] : builtInTexts()) {
+        if (sharedKeys.count(core::AsciiUpper(key))) continue;
+        TResItem* item = Add();
+        item->ResID = key;
+        item->Resource = text;
+    }
 }
 
 void TSYSResources::LoadFromFile()
