@@ -11,116 +11,109 @@ namespace {
 
 using Args = const TArgs&;
 
-// Series and numbers of one call, examined in argument order; the first that fails names itself
-// in the error text ("未定义!" unless the function says otherwise).
-class CallReader {
-public:
-    CallReader(TGS& engine, Args args) : m_engine(engine), m_args(args) {}
+// Numbers of one call, examined in argument order; the first that fails names itself in the error
+// text ("未定义!" unless the function says otherwise).
+bool integerArg(TGS& engine, Args args, std::size_t k, int& out, std::string_view message = "未定义!")
+{
+    double v = 0.0;
+    if (!numberArg(engine, argText(args, k), v))
+        return failWith(engine, argText(args, k), message);
+    out = truncToInt(v);
+    return true;
+}
 
-    bool series(std::size_t k, std::vector<double>& out, int bars = -1)
-    {
-        const Tbian* s = m_engine.ResolveSeries(argText(m_args, k));
-        if (!s)
-            return failUndefined(m_engine, argText(m_args, k));
-        out = copySeries(*s, bars < 0 ? s->count() : bars);
-        return true;
-    }
-    bool integer(std::size_t k, int& out, std::string_view message = "未定义!")
-    {
-        double v = 0.0;
-        if (!numberArg(m_engine, argText(m_args, k), v))
-            return failWith(m_engine, argText(m_args, k), message);
-        out = truncToInt(v);
-        return true;
-    }
-
-private:
-    TGS& m_engine;
-    Args m_args;
-};
+bool seriesArg(TGS& engine, Args args, std::size_t k, SeriesArg& out)
+{
+    return out.resolve(engine, argText(args, k)) || failUndefined(engine, argText(args, k));
+}
 
 bool ifThen(TGS& engine, const std::string& target, Args args)
 {
-    const int bars = engine.BarCount();
-    const Tbian* cond = engine.ResolveSeries(argText(args, 0));
+    SeriesArg cond;
     MixedArg a;
     MixedArg b;
-    if (!cond || !a.read(engine, argText(args, 1), bars) || !b.read(engine, argText(args, 2), bars))
+    if (!cond.resolve(engine, argText(args, 0)) || !a.read(engine, argText(args, 1))
+        || !b.read(engine, argText(args, 2)))
         return false;
-    const std::vector<double> x = copySeries(*cond, bars);
-    kernels::ifThen(x, a.operand(), b.operand(), outputSpan(engine, target, bars));
+    const int bars = engine.BarCount();
+    Tbian& result = output(engine, target, bars);
+    cond.protectFrom(result, bars);
+    a.protectFrom(result, bars);
+    b.protectFrom(result, bars);
+    kernels::ifThen(cond.values(bars), a.operand(), b.operand(), valuesOf(result, bars));
     return true;
 }
 
 bool between(TGS& engine, const std::string& target, Args args)
 {
-    const int bars = engine.BarCount();
     MixedArg v[3];
     for (std::size_t k = 0; k < 3; ++k)
-        if (!v[k].read(engine, argText(args, k), bars))
+        if (!v[k].read(engine, argText(args, k)))
             return false;
-    kernels::between(v[0].operand(), v[1].operand(), v[2].operand(), outputSpan(engine, target, bars));
+    const int bars = engine.BarCount();
+    Tbian& result = output(engine, target, bars);
+    for (MixedArg& arg : v)
+        arg.protectFrom(result, bars);
+    kernels::between(v[0].operand(), v[1].operand(), v[2].operand(), valuesOf(result, bars));
     return true;
 }
 
+// The functions of one series and up to two numbers whose result has the series' count.
 bool runFunction(TGS& engine, const std::string& target, const std::string& fname, Args args)
 {
-    CallReader read(engine, args);
-    std::vector<double> x;
-    if (!read.series(0, x))
-        return false;
-    const int n = static_cast<int>(x.size());
-    if (fname == "barslastcount") {
-        kernels::barsLastCount(x, outputSpan(engine, target, n));
-        return true;
-    }
-    if (fname == "nday") {
-        std::vector<double> x2;
-        int days = 0;
-        if (!read.series(1, x2, n) || !read.integer(2, days))
-            return false;
-        kernels::nDay(x, x2, days, outputSpan(engine, target, n));
-        return true;
-    }
+    SeriesArg x;
+    SeriesArg x2;
     int a = 0;
-    if (!read.integer(1, a))
+    int b = 0;
+    const bool nday = fname == "nday";
+    const int numbers = fname == "barslastcount" ? 0 : (fname == "last" ? 2 : 1);
+    if (!seriesArg(engine, args, 0, x) || (nday && !seriesArg(engine, args, 1, x2)))
         return false;
-    if (fname == "last") {
-        int b = 0;
-        if (!read.integer(2, b))
-            return false;
-        // Without A > B > 0 there is no span of bars to test: nothing is created.
-        if (!(a > b && b > 0))
-            return true;
-        kernels::last(x, a, b, outputSpan(engine, target, n));
+    const std::size_t first = nday ? 2 : 1;
+    if ((numbers >= 1 && !integerArg(engine, args, first, a)) || (numbers >= 2 && !integerArg(engine, args, 2, b)))
+        return false;
+    // Without A > B > 0 there is no span of bars to test: nothing is created.
+    if (fname == "last" && !(a > b && b > 0))
         return true;
-    }
     if (fname == "exist" && a < 1)
         return failWith(engine, {}, "EXIST(X,N) N不能小于1!");
-    const auto y = outputSpan(engine, target, n);
-    if (fname == "upnday")
-        kernels::upNDay(x, a, y);
-    else if (fname == "downnday")
-        kernels::downNDay(x, a, y);
-    else if (fname == "exist")
-        kernels::exist(x, a, y);
-    else
-        kernels::every(x, a, y);
+    const int bars = x.count();
+    Tbian& result = output(engine, target, bars);
+    x.protectFrom(result, bars);
+    const auto xs = x.values(bars);
+    const auto y = valuesOf(result, bars);
+    if (nday) {
+        x2.protectFrom(result, bars);
+        kernels::nDay(xs, x2.values(bars), a, y);
+    } else if (fname == "barslastcount") {
+        kernels::barsLastCount(xs, y);
+    } else if (fname == "upnday") {
+        kernels::upNDay(xs, a, y);
+    } else if (fname == "downnday") {
+        kernels::downNDay(xs, a, y);
+    } else if (fname == "exist") {
+        kernels::exist(xs, a, y);
+    } else if (fname == "every") {
+        kernels::every(xs, a, y);
+    } else {
+        kernels::last(xs, a, b, y);
+    }
     return true;
 }
 
 bool sma(TGS& engine, const std::string& target, Args args)
 {
-    const Tbian* source = engine.ResolveSeries(argText(args, 0));
-    if (!source)
+    SeriesArg x;
+    if (!x.resolve(engine, argText(args, 0)))
         return false;
-    const std::vector<double> x = copySeries(*source, source->count());
-    CallReader read(engine, args);
     int n = 0;
     int m = 0;
-    if (!read.integer(1, n, "没有定义!") || !read.integer(2, m, "没有定义!"))
+    if (!integerArg(engine, args, 1, n, "没有定义!") || !integerArg(engine, args, 2, m, "没有定义!"))
         return false;
-    kernels::sma(x, n, m, outputSpan(engine, target, static_cast<int>(x.size())));
+    const int bars = x.count();
+    Tbian& result = output(engine, target, bars);
+    x.protectFrom(result, bars);
+    kernels::sma(x.values(bars), n, m, valuesOf(result, bars));
     return true;
 }
 

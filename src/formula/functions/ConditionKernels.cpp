@@ -109,10 +109,18 @@ void last(std::span<const double> x, int a, int b, std::span<double> y)
 
 void sma(std::span<const double> x, int n, int m, std::span<double> y)
 {
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double prev = i == 0 ? 0.0 : y[i - 1];
-        y[i] = i == 0 ? safeDiv(x[0], n) : safeDiv(m * x[i] + (static_cast<double>(n) - m) * prev, n);
+    if (x.empty())
+        return;
+    if (n == 0) { // every bar would divide by zero
+        std::fill(y.begin(), y.end(), 0.0);
+        return;
     }
+    const double period = n;
+    const double weight = m;
+    const double keep = period - weight;
+    y[0] = x[0] / period;
+    for (std::size_t i = 1; i < x.size(); ++i)
+        y[i] = (weight * x[i] + keep * y[i - 1]) / period;
 }
 
 } // namespace zepora::formula::kernels

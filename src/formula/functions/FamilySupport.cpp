@@ -7,6 +7,15 @@
 
 namespace zepora::formula::functions {
 
+namespace {
+
+std::size_t clampBars(int bars)
+{
+    return static_cast<std::size_t>(std::clamp(bars, 0, Tbian::kCapacity));
+}
+
+} // namespace
+
 const std::string& argText(const TArgs& args, std::size_t k)
 {
     static const std::string empty;
@@ -30,50 +39,68 @@ bool numberArg(TGS& engine, const std::string& text, double& value)
     return engine.NumericValue(text, value);
 }
 
-bool readSeriesAndN(TGS& engine, const TArgs& args, std::vector<double>& x, double& n)
+bool SeriesArg::resolve(TGS& engine, const std::string& text)
 {
-    if (!numberArg(engine, argText(args, 1), n))
-        return failUndefined(engine, argText(args, 1));
-    const Tbian* series = engine.ResolveSeries(argText(args, 0));
-    if (!series)
-        return failUndefined(engine, argText(args, 0));
-    x = copySeries(*series, series->count());
-    return true;
+    m_series = engine.ResolveSeries(text);
+    m_copy.clear();
+    return m_series != nullptr;
 }
 
-bool MixedArg::read(TGS& engine, const std::string& text, int bars)
+int SeriesArg::count() const
 {
-    TOperand source;
-    if (!engine.ReadOperand(text, source))
-        return false;
-    m_series = source.isSeries();
-    m_number = source.number;
-    m_values.clear();
-    if (m_series) {
-        const int n = std::clamp(bars, 0, Tbian::kCapacity);
-        m_values.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            m_values[static_cast<std::size_t>(i)] = source.at(i);
-    }
-    return true;
+    return m_series ? m_series->count() : 0;
+}
+
+void SeriesArg::protectFrom(const Tbian& output, int bars)
+{
+    if (m_series == &output && m_copy.empty())
+        m_copy.assign(m_series->values(), m_series->values() + clampBars(bars));
+}
+
+std::span<const double> SeriesArg::values(int bars) const
+{
+    const std::size_t n = clampBars(bars);
+    if (!m_copy.empty())
+        return {m_copy.data(), std::min(n, m_copy.size())};
+    return {m_series->values(), n};
+}
+
+bool MixedArg::read(TGS& engine, const std::string& text)
+{
+    m_copy.clear();
+    return engine.ReadOperand(text, m_source);
+}
+
+void MixedArg::protectFrom(const Tbian& output, int bars)
+{
+    if (m_source.series == &output && m_copy.empty())
+        m_copy.assign(m_source.series->values(), m_source.series->values() + clampBars(bars));
 }
 
 Operand MixedArg::operand() const
 {
-    return m_series ? Operand::series(m_values.data()) : Operand::constant(m_number);
+    if (!m_source.isSeries())
+        return Operand::constant(m_source.number);
+    return Operand::series(m_copy.empty() ? m_source.series->values() : m_copy.data(), m_source.sign);
 }
 
-std::vector<double> copySeries(const Tbian& series, int bars)
+bool readSeriesAndN(TGS& engine, const TArgs& args, SeriesArg& x, double& n)
 {
-    const int n = std::clamp(bars, 0, Tbian::kCapacity);
-    return std::vector<double>(series.values(), series.values() + n);
+    if (!numberArg(engine, argText(args, 1), n))
+        return failUndefined(engine, argText(args, 1));
+    if (!x.resolve(engine, argText(args, 0)))
+        return failUndefined(engine, argText(args, 0));
+    return true;
 }
 
-std::span<double> outputSpan(TGS& engine, const std::string& target, int bars)
+Tbian& output(TGS& engine, const std::string& target, int bars)
 {
-    const int n = std::clamp(bars, 0, Tbian::kCapacity);
-    Tbian& y = engine.OutputSeries(target, n);
-    return {y.values(), static_cast<std::size_t>(n)};
+    return engine.OutputSeries(target, static_cast<int>(clampBars(bars)));
+}
+
+std::span<double> valuesOf(Tbian& series, int bars)
+{
+    return {series.values(), clampBars(bars)};
 }
 
 } // namespace zepora::formula::functions

@@ -2,6 +2,7 @@
 
 #include "formula/functions/Operand.h"
 #include "formula/runtime/TFuncImpl.h"
+#include "formula/runtime/TOperand.h"
 
 #include <span>
 #include <string>
@@ -14,14 +15,14 @@ class Tbian;
 }
 
 // What every family needs from the engine: argument texts, the error texts that name an argument,
-// and copies of argument series (a function may write its result over its own argument).
+// argument series read in place, and the result series.
 namespace zepora::formula::functions {
 
 // The k-th argument text, empty when the call has fewer.
 const std::string& argText(const TArgs& args, std::size_t k);
 
-// Sets the engine's error text (UTF-8 literal converted to GBK, appended to the GBK prefix) and
-// returns false so families can `return failWith(...)`.
+// Sets the engine's error text (GBK prefix + UTF-8 message converted to GBK) and returns false, so
+// families can `return failWith(...)`.
 bool failWith(TGS& engine, const std::string& gbkPrefix, std::string_view utf8Message);
 // ⟨arg⟩ + "未定义!"
 bool failUndefined(TGS& engine, const std::string& arg);
@@ -29,24 +30,37 @@ bool failUndefined(TGS& engine, const std::string& arg);
 // A numeric argument; false when the text has no numeric value.
 bool numberArg(TGS& engine, const std::string& text, double& value);
 
-// A mixed argument copied out of the engine for `bars` bars; false when neither series nor number.
+// A series argument, read in place. Once the result series exists, protectFrom copies the values
+// if the result is this very series (‘C:=MA(C,5)’), since the function would otherwise read what it
+// has just written.
+class SeriesArg {
+public:
+    bool resolve(TGS& engine, const std::string& text);
+    int count() const;
+    void protectFrom(const Tbian& output, int bars);
+    // The first `bars` values (bars beyond the count read what the block holds).
+    std::span<const double> values(int bars) const;
+
+private:
+    const Tbian* m_series = nullptr;
+    std::vector<double> m_copy;
+};
+
+// A mixed argument (series or number), read in place; protectFrom as for SeriesArg.
 class MixedArg {
 public:
-    bool read(TGS& engine, const std::string& text, int bars);
+    bool read(TGS& engine, const std::string& text);
+    void protectFrom(const Tbian& output, int bars);
     Operand operand() const;
 
 private:
-    std::vector<double> m_values;
-    double m_number = 0.0;
-    bool m_series = false;
+    TOperand m_source;
+    std::vector<double> m_copy;
 };
 
-// The first `bars` values of a series (bars beyond its count read what the block holds).
-std::vector<double> copySeries(const Tbian& series, int bars);
-
 // F(X,N) of the window and statistics functions: N is examined before X (⟨arg⟩ + "未定义!" for the
-// first that fails), X is copied out for its count.
-bool readSeriesAndN(TGS& engine, const TArgs& args, std::vector<double>& x, double& n);
+// first that fails).
+bool readSeriesAndN(TGS& engine, const TArgs& args, SeriesArg& x, double& n);
 
 // The entry of a {name, ...} table for a function name, or null.
 template <typename Entry, std::size_t N>
@@ -58,7 +72,9 @@ const Entry* findByName(const Entry (&table)[N], const std::string& name)
     return nullptr;
 }
 
-// The result series for `target` with `bars` values, as a span to write into.
-std::span<double> outputSpan(TGS& engine, const std::string& target, int bars);
+// The result series for `target` with `bars` values (created after the arguments were examined).
+Tbian& output(TGS& engine, const std::string& target, int bars);
+// Its first `bars` values to write into.
+std::span<double> valuesOf(Tbian& series, int bars);
 
 } // namespace zepora::formula::functions

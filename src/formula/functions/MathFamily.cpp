@@ -36,9 +36,11 @@ bool MathFamily(TGS& engine, const std::string& target, const std::string& fname
         return false;
     const int bars = engine.BarCount();
     MixedArg x;
-    if (!x.read(engine, argText(args, 0), bars))
+    if (!x.read(engine, argText(args, 0)))
         return false;
-    kernels::unary(entry->kind, x.operand(), outputSpan(engine, target, bars));
+    Tbian& result = output(engine, target, bars);
+    x.protectFrom(result, bars);
+    kernels::unary(entry->kind, x.operand(), valuesOf(result, bars));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "formula/functions/MathKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,9 @@ double truncMod(double a, double b)
 
 } // namespace
 
-double unaryValue(Unary kind, double x)
+namespace {
+
+inline double applyUnary(Unary kind, double x)
 {
     switch (kind) {
     case Unary::Abs: return std::fabs(x);
@@ -62,6 +65,86 @@ double unaryValue(Unary kind, double x)
     return 0.0;
 }
 
+// The loops are instantiated per function so the choice of function is made once, not per bar.
+template <typename F>
+void eachBar(Operand x, std::span<double> y, F f)
+{
+    if (!x.isSeries()) {
+        std::fill(y.begin(), y.end(), f(x.number));
+        return;
+    }
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = f(x.sign * x.values[i]);
+}
+
+template <typename F>
+void eachBar(Operand a, Operand b, std::span<double> y, F f)
+{
+    if (a.isSeries() && b.isSeries()) {
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] = f(a.sign * a.values[i], b.sign * b.values[i]);
+    } else if (a.isSeries()) {
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] = f(a.sign * a.values[i], b.number);
+    } else if (b.isSeries()) {
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] = f(a.number, b.sign * b.values[i]);
+    } else {
+        std::fill(y.begin(), y.end(), f(a.number, b.number));
+    }
+}
+
+template <Unary K>
+void unaryLoop(Operand x, std::span<double> y)
+{
+    eachBar(x, y, [](double v) { return applyUnary(K, v); });
+}
+
+using UnaryLoop = void (*)(Operand, std::span<double>);
+
+constexpr UnaryLoop kUnaryLoops[] = {
+    unaryLoop<Unary::Abs>,     unaryLoop<Unary::Sqrt>,    unaryLoop<Unary::Sin>,   unaryLoop<Unary::Cos>,
+    unaryLoop<Unary::Tan>,     unaryLoop<Unary::Asin>,    unaryLoop<Unary::Acos>,  unaryLoop<Unary::Atan>,
+    unaryLoop<Unary::Exp>,     unaryLoop<Unary::Log>,     unaryLoop<Unary::Ln>,    unaryLoop<Unary::Reverse>,
+    unaryLoop<Unary::Ceiling>, unaryLoop<Unary::Floor>,   unaryLoop<Unary::IntPart>, unaryLoop<Unary::Not>,
+    unaryLoop<Unary::Sgn>,
+};
+static_assert(std::size(kUnaryLoops) == static_cast<std::size_t>(Unary::BarsCount));
+
+void barsLast(Operand x, std::span<double> y)
+{
+    // Bar i itself counts: 0 on a bar where the condition holds; 0 too while it never held.
+    std::ptrdiff_t last = -1;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (x.at(i) > 0)
+            last = static_cast<std::ptrdiff_t>(i);
+        y[i] = last < 0 ? 0.0 : static_cast<double>(static_cast<std::ptrdiff_t>(i) - last);
+    }
+}
+
+void barsSince(Operand x, std::span<double> y)
+{
+    std::ptrdiff_t first = -1;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (first < 0 && x.at(i) > 0)
+            first = static_cast<std::ptrdiff_t>(i);
+        y[i] = first < 0 ? 0.0 : static_cast<double>(static_cast<std::ptrdiff_t>(i) - first);
+    }
+}
+
+void cross(Operand a, Operand b, std::span<double> y)
+{
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = i > 0 && a.at(i - 1) < b.at(i - 1) && a.at(i) > b.at(i) ? 1.0 : 0.0;
+}
+
+} // namespace
+
+double unaryValue(Unary kind, double x)
+{
+    return applyUnary(kind, x);
+}
+
 void unary(Unary kind, Operand x, std::span<double> y)
 {
     switch (kind) {
@@ -69,45 +152,28 @@ void unary(Unary kind, Operand x, std::span<double> y)
         for (std::size_t i = 0; i < y.size(); ++i)
             y[i] = static_cast<double>(i + 1);
         return;
-    case Unary::BarsLast: {
-        // Bar i itself counts: 0 on a bar where the condition holds; 0 too while it never held.
-        std::ptrdiff_t last = -1;
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            if (x.at(i) > 0)
-                last = static_cast<std::ptrdiff_t>(i);
-            y[i] = last < 0 ? 0.0 : static_cast<double>(static_cast<std::ptrdiff_t>(i) - last);
-        }
-        return;
-    }
-    case Unary::BarsSince: {
-        std::ptrdiff_t first = -1;
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            if (first < 0 && x.at(i) > 0)
-                first = static_cast<std::ptrdiff_t>(i);
-            y[i] = first < 0 ? 0.0 : static_cast<double>(static_cast<std::ptrdiff_t>(i) - first);
-        }
-        return;
-    }
+    case Unary::BarsLast:
+        return barsLast(x, y);
+    case Unary::BarsSince:
+        return barsSince(x, y);
     default:
-        for (std::size_t i = 0; i < y.size(); ++i)
-            y[i] = unaryValue(kind, x.at(i));
+        return kUnaryLoops[static_cast<std::size_t>(kind)](x, y);
     }
 }
 
 void binary(Binary kind, Operand a, Operand b, std::span<double> y)
 {
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        const double p = a.at(i);
-        const double q = b.at(i);
-        switch (kind) {
-        case Binary::Max: y[i] = p > q ? p : q; break;
-        case Binary::Min: y[i] = p > q ? q : p; break;
-        case Binary::Pow: y[i] = finiteOrZero(std::pow(p, q)); break;
-        case Binary::Mod: y[i] = truncMod(p, q); break;
-        case Binary::Cross:
-            y[i] = i > 0 && a.at(i - 1) < b.at(i - 1) && p > q ? 1.0 : 0.0;
-            break;
-        }
+    switch (kind) {
+    case Binary::Max:
+        return eachBar(a, b, y, [](double p, double q) { return p > q ? p : q; });
+    case Binary::Min:
+        return eachBar(a, b, y, [](double p, double q) { return p > q ? q : p; });
+    case Binary::Pow:
+        return eachBar(a, b, y, [](double p, double q) { return finiteOrZero(std::pow(p, q)); });
+    case Binary::Mod:
+        return eachBar(a, b, y, truncMod);
+    case Binary::Cross:
+        return cross(a, b, y);
     }
 }
 

@@ -12,12 +12,13 @@ struct Operand
 {
     const double* values = nullptr; // the series' values, at least as many as the bars computed
     double number = 0.0;
+    double sign = 1.0; // -1 reads the negated series
 
-    static Operand series(const double* v) { return Operand{v, 0.0}; }
-    static Operand constant(double n) { return Operand{nullptr, n}; }
+    static Operand series(const double* v, double sign = 1.0) { return Operand{v, 0.0, sign}; }
+    static Operand constant(double n) { return Operand{nullptr, n, 1.0}; }
 
     bool isSeries() const { return values != nullptr; }
-    double at(std::size_t i) const { return values ? values[i] : number; }
+    double at(std::size_t i) const { return values ? sign * values[i] : number; }
 };
 
 // Truncation toward zero that never overflows: window lengths and integer arguments come from user

@@ -27,12 +27,14 @@ bool StatisticsFamily(TGS& engine, const std::string& target, const std::string&
     const StatisticEntry* entry = findByName(kStatistics, fname);
     if (!entry)
         return false;
-    std::vector<double> x;
+    SeriesArg x;
     double n = 0.0;
     if (!readSeriesAndN(engine, args, x, n))
         return false;
-    const auto y = outputSpan(engine, target, static_cast<int>(x.size()));
-    kernels::statistic(entry->kind, x, truncToInt(n), y);
+    const int bars = x.count();
+    Tbian& result = output(engine, target, bars);
+    x.protectFrom(result, bars);
+    kernels::statistic(entry->kind, x.values(bars), truncToInt(n), valuesOf(result, bars));
     return true;
 }
 

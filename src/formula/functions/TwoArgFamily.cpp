@@ -32,9 +32,12 @@ bool TwoArgFamily(TGS& engine, const std::string& target, const std::string& fna
     const int bars = engine.BarCount();
     MixedArg a;
     MixedArg b;
-    if (!a.read(engine, argText(args, 0), bars) || !b.read(engine, argText(args, 1), bars))
+    if (!a.read(engine, argText(args, 0)) || !b.read(engine, argText(args, 1)))
         return false;
-    kernels::binary(entry->kind, a.operand(), b.operand(), outputSpan(engine, target, bars));
+    Tbian& result = output(engine, target, bars);
+    a.protectFrom(result, bars);
+    b.protectFrom(result, bars);
+    kernels::binary(entry->kind, a.operand(), b.operand(), valuesOf(result, bars));
     return true;
 }
 

@@ -38,15 +38,17 @@ bool WindowFamily(TGS& engine, const std::string& target, const std::string& fna
     const WindowEntry* entry = findByName(kWindows, fname);
     if (!entry)
         return false;
-    std::vector<double> x;
+    SeriesArg x;
     double n = 0.0;
     if (!readSeriesAndN(engine, args, x, n))
         return false;
-    const auto y = outputSpan(engine, target, static_cast<int>(x.size()));
+    const int bars = x.count();
+    Tbian& result = output(engine, target, bars);
+    x.protectFrom(result, bars);
     if (entry->realKernel)
-        entry->realKernel(x, n, y);
+        entry->realKernel(x.values(bars), n, valuesOf(result, bars));
     else
-        entry->kernel(x, truncToInt(n), y);
+        entry->kernel(x.values(bars), truncToInt(n), valuesOf(result, bars));
     return true;
 }
 

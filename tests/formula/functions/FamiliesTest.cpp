@@ -83,6 +83,9 @@ TEST(Families, resultOverwritingItsOwnArgumentReadsTheOriginal)
     t.runCode({"C:=MA(C,3)", "O:=CROSS(O,C)"});
     expectValues({10.5, 10.75, 32.2 / 3, 31.9 / 3, 31.1 / 3, 31.2 / 3, 32.5 / 3, 34.2 / 3, 34.5 / 3, 34.3 / 3},
                  t.series("close"), "C:=MA(C,3)");
+    // CROSS reads the previous bar of its argument after writing it, so the argument must be read
+    // as it was before the call.
+    expectValues({0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, t.series("open"), "O:=CROSS(O,C) over the new close");
 }
 
 TEST(Families, windowResultsFollowTheSeriesCount)
