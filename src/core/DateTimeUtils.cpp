@@ -82,11 +82,24 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 std::string FormatDateTime(std::string_view pattern, double value, char dateSep)
 {
     const DateTimeParts p = DecodeDateTime(value);
+    const auto isAmPm = [&](std::size_t at) {
+        return pattern.size() - at >= 5 && (pattern[at] | 0x20) == 'a' && (pattern[at + 1] | 0x20) == 'm' &&
+               pattern[at + 2] == '/' && (pattern[at + 3] | 0x20) == 'p' && (pattern[at + 4] | 0x20) == 'm';
+    };
+    bool twelveHour = false;
+    for (std::size_t i = 0; i < pattern.size() && !twelveHour; ++i) twelveHour = isAmPm(i);
+    const int hour = twelveHour ? (p.hour % 12 == 0 ? 12 : p.hour % 12) : p.hour;
     std::string out;
     bool lastWasHour = false;
     for (std::size_t i = 0; i < pattern.size();) {
         const char c = pattern[i];
         const char lc = static_cast<char>(c | 0x20);
+        if (isAmPm(i)) {
+            // shown in the letter case the picture uses: "AM/PM" gives "PM", "am/pm" gives "pm"
+            out.append(pattern.substr(p.hour < 12 ? i : i + 3, 2));
+            i += 5;
+            continue;
+        }
         if (c == '"' || c == '\'') {
             const auto end = pattern.find(c, i + 1);
             const auto stop = end == std::string_view::npos ? pattern.size() : end;
@@ -95,7 +108,7 @@ std::string FormatDateTime(std::string_view pattern, double value, char dateSep)
             continue;
         }
         const std::size_t n = (lc >= 'a' && lc <= 'z') ? runLength(pattern, i) : 1;
-        bool hour = false;
+        bool isHour = false;
         switch (lc) {
         case 'y': out += n <= 2 ? twoDigits(p.year % 100) : std::to_string(p.year); break;
         case 'm': {
@@ -104,7 +117,7 @@ std::string FormatDateTime(std::string_view pattern, double value, char dateSep)
             break;
         }
         case 'd': out += n >= 2 ? twoDigits(p.day) : std::to_string(p.day); break;
-        case 'h': out += n >= 2 ? twoDigits(p.hour) : std::to_string(p.hour); hour = true; break;
+        case 'h': out += n >= 2 ? twoDigits(hour) : std::to_string(hour); isHour = true; break;
         case 'n': out += n >= 2 ? twoDigits(p.minute) : std::to_string(p.minute); break;
         case 's': out += n >= 2 ? twoDigits(p.second) : std::to_string(p.second); break;
         case 'z': {
@@ -116,7 +129,7 @@ std::string FormatDateTime(std::string_view pattern, double value, char dateSep)
         case '/': out.push_back(dateSep); break;
         default: out.append(pattern.substr(i, n)); break;
         }
-        if (lc >= 'a' && lc <= 'z') lastWasHour = hour;
+        if (lc >= 'a' && lc <= 'z') lastWasHour = isHour;
         i += n;
     }
     return out;

@@ -20,8 +20,8 @@ DateTimeParts DecodeDateTime(double value);
 double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
 
 // Formats with the picture letters yyyy, yy, m, mm, d, dd, h, hh, n, nn, s, ss, zzz ("m" right after an
-// hour means minutes); "/" is the date separator `dateSep`, ":" the time separator; text in quotes and any
-// other character are copied.
+// hour means minutes) and am/pm (which also turns hours to the 12-hour clock); "/" is the date separator
+// `dateSep`; text in quotes and any other character are copied.
 std::string FormatDateTime(std::string_view pattern, double value, char dateSep = '/');
 
 // Empty for 0; "hh:nn:ss" for a value below one day; otherwise `pattern` with `dateSep` for "/".

@@ -38,8 +38,12 @@ TEST(DateTime, picturesAndSeparators)
         {"hh:mm", '/', "08:05"}, // minutes after an hour
         {"mm/dd/yyyy", '/', "03/07/2009"},
         {"'Date' yyyy", '/', "Date 2009"},
+        {"hh:mm am/pm", '/', "08:05 am"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, t, c.sep), c.text) << c.pattern;
+    EXPECT_EQ(FormatDateTime("h:nn AM/PM", EncodeDateTime(2009, 3, 7, 12, 30)), "12:30 PM");
+    EXPECT_EQ(FormatDateTime("hh:nn am/pm", EncodeDateTime(2009, 3, 7, 0, 1)), "12:01 am");
+    EXPECT_EQ(FormatDateTime("hh:nn", EncodeDateTime(2009, 3, 7, 23, 1)), "23:01");
 }
 
 TEST(DateTime, sepFormsHandleZeroAndTimeOnlyValues)
