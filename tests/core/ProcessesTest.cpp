@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,27 +17,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Starts a copy of `sleep` under the given file name; the caller reaps it.
+// Starts a copy of `sleep` under the given file name and returns once it runs; the caller reaps it.
+// The pipe's write end closes on exec, so the read returns exactly when the new program is in place.
 pid_t startSleeper(const std::string& exe)
 {
     fs::copy_file("/bin/sleep", exe, fs::copy_options::overwrite_existing);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
+        const char failed = 1;
+        (void)::write(fds[1], &failed, 1);
         ::_exit(127);
     }
-    return pid;
-}
-
-// The child has exec'd once /proc shows the copied executable.
-void awaitExec(pid_t pid, const std::string& exe)
-{
-    for (int i = 0; i < 100000; ++i) {
-        std::error_code ec;
-        if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == exe) return;
-        ::sched_yield();
-    }
-    FAIL() << "child never ran " << exe;
+    ::close(fds[1]);
+    char byte;
+    ssize_t n;
+    do {
+        n = ::read(fds[0], &byte, 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(fds[0]);
+    return n == 0 ? pid : -1;
 }
 
 struct AppDirGuard {
@@ -52,8 +55,8 @@ TEST(Processes, findsByNameAndKillsOnlyCompanionsInOwnFolder)
     const std::string stranger = elsewhere.file("stranger-zt");
     const pid_t a = startSleeper(companion);
     const pid_t b = startSleeper(stranger);
-    awaitExec(a, companion);
-    awaitExec(b, stranger);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
     AppDirGuard guard(own.path().string());
 
     EXPECT_EQ(FindProcessByName("VOREDA-ZT"), a);
