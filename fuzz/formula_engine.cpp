@@ -1,0 +1,84 @@
+// Random formula text compiled and run over random bars. The first two bytes choose the bars (count
+// and shape); the rest is the formula source, as a user or a formula file would give it.
+#include "formula/library/TIndicator.h"
+#include "formula/runtime/TGS.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zepora::formula::TGS;
+
+struct Shape {
+    int bars;
+    unsigned flags;
+};
+
+// Bars from a small generator: flags pick flat prices (zero ranges), zeros and negatives, missing
+// high/low/open, missing date/time, and odd calendar values.
+void feed(TGS& engine, Shape shape)
+{
+    std::uint32_t state = 2463534242u ^ shape.flags;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    std::vector<double> date, time, open, high, low, close, vol;
+    double price = 10;
+    for (int i = 0; i < shape.bars; ++i) {
+        if (!(shape.flags & 1)) price += static_cast<double>(static_cast<int>(next() % 200) - 100) / 100;
+        const double p = (shape.flags & 2) && next() % 4 == 0 ? -price * (next() % 2) : price;
+        open.push_back(p);
+        close.push_back(shape.flags & 1 ? p : p + static_cast<double>(next() % 50) / 100 - 0.25);
+        high.push_back(std::max(open.back(), close.back()) + (shape.flags & 1 ? 0 : 0.1));
+        low.push_back(std::min(open.back(), close.back()) - (shape.flags & 1 ? 0 : 0.1));
+        vol.push_back(static_cast<double>(next() % 10000));
+        date.push_back(shape.flags & 16 ? static_cast<double>(next()) : 20240101 + i % 28);
+        time.push_back(shape.flags & 16 ? -static_cast<double>(next() % 3000) : 930 + i % 60);
+    }
+    auto add = [&engine](const char* name, const std::vector<double>& v) {
+        engine.AddSeries(name, v.data(), static_cast<int>(v.size()));
+    };
+    if (!(shape.flags & 8)) {
+        add("date", date);
+        add("time", time);
+    }
+    if (!(shape.flags & 4)) {
+        add("open", open);
+        add("high", high);
+        add("low", low);
+    }
+    add("close", close);
+    add("vol", vol);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2) return 0;
+    const Shape shape{data[0], data[1]};
+    const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    TGS master;
+    master.SetMessageSink([](const std::string&) {});
+    feed(master, shape);
+    TGS pane(&master);
+    pane.SetMessageSink([](const std::string&) {});
+    if (pane.CompileText(text)) {
+        pane.Run(); // a second run over the variables the first left behind
+        master.PutValue("close", true, 1.5);
+        pane.Run();
+    }
+    // The same text through the indicator library's parser and back into the compiler.
+    zepora::formula::TIndicator ind;
+    ind.SetFullText(text);
+    pane.CompileText(ind.GetRunText());
+    return 0;
+}
