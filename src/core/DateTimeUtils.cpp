@@ -8,6 +8,7 @@ namespace zepora::core {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
+constexpr double kMaxDays = 2958466; // 9999-12-31 and the same distance before the zero date
 
 // Days from 0001-01-01 (day 0) to the given date, proleptic Gregorian.
 std::int64_t daysFromCivil(int y, int m, int d)
@@ -59,6 +60,9 @@ double localOffsetSeconds(std::time_t at)
 
 DateTimeParts DecodeDateTime(double value)
 {
+    // Values arrive from the wire: anything beyond the calendar's reach shows as the zero date rather
+    // than overflowing the millisecond count.
+    if (!std::isfinite(value) || std::fabs(value) > kMaxDays) value = 0;
     // Rounded to whole milliseconds first, so 23:59:59.9996 becomes the next day rather than "24:00".
     const auto ms = static_cast<std::int64_t>(std::nearbyint(value * kMsPerDay));
     const std::int64_t days = ms / kMsPerDay;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zepora::core;
 
 TEST(DateTime, encodeDecodeAroundKnownDays)
@@ -54,6 +56,9 @@ TEST(DateTime, sepFormsHandleZeroAndTimeOnlyValues)
     EXPECT_EQ(FormatDateTimeSepHm("yyyy/mm/dd hh:nn", '.', 0.5 + 1.0 / 86400), "12:00");
     EXPECT_EQ(FormatDateTimeSep("yyyy/mm/dd hh:nn", '.', t), "2009.03.07 08:05");
     EXPECT_EQ(FormatUnixTimeSep("yyyy/mm/dd hh:nn:ss", '-', 1700000000), "2023-11-14 22:13:20");
+    // garbage from a damaged record shows as the zero date instead of overflowing
+    for (double bad : {1e300, -1e300, std::nan(""), HUGE_VAL})
+        EXPECT_EQ(FormatDateTime("yyyy.mm.dd hh:nn", bad), "1899.12.30 00:00");
 }
 
 TEST(DateTime, zonesAndClock)
