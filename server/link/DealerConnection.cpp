@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zepora::dealer {
@@ -52,9 +53,10 @@ void DealerConnection::onBody(std::string_view raw)
     if (++m_windowFrames > m_limits.maxFramesPerSecond) return abort("flood of frames");
     ++m_framesIn;
     // Keep-alives (a carriage return, maybe with a line feed) and empty frames carry nothing.
+    // Several keep-alives with line endings in a row leave bodies such as "\r\n\r".
+    if (raw.size() <= 16 && std::all_of(raw.begin(), raw.end(), isLineEnd)) return;
     std::size_t skip = 0;
     while (skip < raw.size() && skip < 2 && isLineEnd(raw[skip])) ++skip;
-    if (skip == raw.size()) return;
     std::string error;
     // A line feed left in front of a block by the peer's keep-alive is tried away as well.
     const bool ok = decodeBlock(raw, error) || (skip > 0 && decodeBlock(raw.substr(skip), error));

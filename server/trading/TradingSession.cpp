@@ -82,7 +82,9 @@ void TradingSession::refuse(std::uint32_t tag, int code)
 void TradingSession::onBody(std::string_view body)
 {
     if (body.size() < 6) {
-        if (m_connection) m_connection->abort("body shorter than its header");
+        // A keep-alive that went through the compressor is harmless; anything else this short is not.
+        if (body.find_first_not_of("\r\n") != std::string_view::npos && m_connection)
+            m_connection->abort("body shorter than its header");
         return;
     }
     const auto tag = static_cast<std::uint32_t>(core::getLE32(body.data()));
