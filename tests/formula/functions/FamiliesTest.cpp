@@ -229,5 +229,22 @@ TEST(Families, filterAndBacksetLeaveUnnamedBarsAsTheyWere)
     expectValues({1, 1, 0, 0, 1, 1, 1, 1, 1, 1}, t.series("b"), "BACKSET(X,1)");
 }
 
+// The same functions reached from formula text: nested calls and conditions become temporaries.
+TEST(Families, compiledFormulasReachTheFamilies)
+{
+    TestEngine t(barsFromCloses({10, 11, 12, 13, 14, 13, 14, 15, 9, 8, 16, 12}));
+    ASSERT_TRUE(t.compile("E:EVERY(C>O,3);K:SMA(C,3,1);H5:HHV(H,5);B:BARSLAST(C>O AND C>REF(C,1));"
+                          "S:STD(C,5);Q:IF(CROSS(C,MA(C,3)),1,0);"))
+        << t.errorText();
+    expectValues({0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}, t.series("e"), "EVERY(C>O,3)");
+    EXPECT_NEAR(10.0 / 3, t.series("k")[0], 1e-12) << "SMA(C,3,1) at bar 0";
+    EXPECT_EQ(16.0, t.series("h5")[10]) << "HHV(H,5) at bar 10 over bars 6..10";
+    expectValues({0, 0, 0, 0, 0, 1, 0, 0, 1, 2, 0, 1}, t.series("b"), "BARSLAST(C>O AND C>REF(C,1))");
+    const auto q = t.series("q");
+    ASSERT_EQ(12u, q.size());
+    EXPECT_EQ(1.0, q[10]) << "close 16 crosses its 3-bar mean (11) from below";
+    EXPECT_EQ(0.0, q[11]);
+}
+
 } // namespace
 } // namespace zepora::formula
