@@ -61,6 +61,7 @@ bool readBarsCsv(const std::string& path, BarColumns& bars, std::string& error)
 {
     std::string text;
     if (!zepora::formula::ReadTextFile(path, text, &error)) return false;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3); // a byte-order mark some editors write
     bars = {};
     std::vector<int> sourceColumn;
     bool haveHeader = false;

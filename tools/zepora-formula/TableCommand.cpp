@@ -27,6 +27,7 @@ int tableCommand(const Args& args)
         printError(core::Utf8ToGbk("加载:") + path + core::Utf8ToGbk(" 失败!") + (error.empty() ? "" : " " + error));
         return 1;
     }
+    if (!error.empty() && error != lastShown) printError(error); // the stored formula did not compile
     if (options.output.empty()) {
         printOut(zepora::formula::FormatTable(engine));
         return 0;

@@ -153,11 +153,7 @@ bool LoadRawData(TGS& engine, const std::string& path, std::string* error)
             return false;
         }
     if (data.hasPreviousClose) engine.PreviousClose = data.previousClose;
-    if (data.source.empty()) return true;
-    if (!engine.CompileText(data.source)) {
-        if (error) *error = engine.ErrorText();
-        return false;
-    }
+    if (!data.source.empty() && !engine.CompileText(data.source) && error) *error = engine.ErrorText();
     return true;
 }
 

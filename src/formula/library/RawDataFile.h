@@ -14,8 +14,9 @@ bool SaveRawData(const TGS& engine, const std::string& path, std::string* error 
 
 // Fails when the file cannot be opened, its magic differs (case ignored) or its contents are cut or
 // out of range; the engine is then untouched. Otherwise replaces the engine's data with the stored
-// series and previous close, then compiles and runs the stored source (a compile failure is a failure,
-// with the engine's error text; an empty source compiles nothing).
+// series and previous close, then compiles and runs the stored source (an empty source compiles
+// nothing). The data is loaded even when the stored formula does not compile: the result is then
+// true and `error` holds the engine's error text.
 bool LoadRawData(TGS& engine, const std::string& path, std::string* error = nullptr);
 
 } // namespace zepora::formula

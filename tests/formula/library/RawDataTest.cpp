@@ -95,6 +95,19 @@ TEST(RawData, magicIgnoresCaseAndOlderFilesLackThePreviousClose)
     EXPECT_EQ(engine->PreviousClose, 7);
 }
 
+TEST(RawData, dataLoadsEvenWhenTheStoredFormulaDoesNotCompile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("f.bin").toStdString();
+    ASSERT_TRUE(WriteTextFile(path, rawFile("TAMBERLOX", "X:=(C+1;", {seriesRecord("close", {1, 2}, 2)})));
+    TestEngine engine(noBars());
+    std::string error;
+    EXPECT_TRUE(LoadRawData(*engine, path, &error));
+    EXPECT_EQ(error, Utf8ToGbk("第 1 行:括号不配匹"));
+    EXPECT_EQ(engine.series("close"), (std::vector<double>{1, 2}));
+    EXPECT_TRUE(engine->CodeList().empty());
+}
+
 TEST(RawData, badFilesAreRejectedAndLeaveTheEngineAlone)
 {
     QTemporaryDir dir;
