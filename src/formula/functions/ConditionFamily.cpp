@@ -58,46 +58,62 @@ bool between(TGS& engine, const std::string& target, Args args)
     return true;
 }
 
-// The functions of one series and up to two numbers whose result has the series' count.
-bool runFunction(TGS& engine, const std::string& target, const std::string& fname, Args args)
-{
+// The functions of one series (two for NDAY) and up to two numbers, whose result has the count of
+// the first series.
+struct RunCall {
     SeriesArg x;
     SeriesArg x2;
     int a = 0;
     int b = 0;
+};
+
+bool readRunCall(TGS& engine, const std::string& fname, Args args, RunCall& call)
+{
     const bool nday = fname == "nday";
     const int numbers = fname == "barslastcount" ? 0 : (fname == "last" ? 2 : 1);
-    if (!seriesArg(engine, args, 0, x) || (nday && !seriesArg(engine, args, 1, x2)))
-        return false;
     const std::size_t first = nday ? 2 : 1;
-    if ((numbers >= 1 && !integerArg(engine, args, first, a)) || (numbers >= 2 && !integerArg(engine, args, 2, b)))
+    return seriesArg(engine, args, 0, call.x) && (!nday || seriesArg(engine, args, 1, call.x2))
+        && (numbers < 1 || integerArg(engine, args, first, call.a))
+        && (numbers < 2 || integerArg(engine, args, first + 1, call.b));
+}
+
+void applyRun(const std::string& fname, const RunCall& call, std::span<const double> x, std::span<const double> x2,
+              std::span<double> y)
+{
+    if (fname == "nday")
+        kernels::nDay(x, x2, call.a, y);
+    else if (fname == "barslastcount")
+        kernels::barsLastCount(x, y);
+    else if (fname == "upnday")
+        kernels::upNDay(x, call.a, y);
+    else if (fname == "downnday")
+        kernels::downNDay(x, call.a, y);
+    else if (fname == "exist")
+        kernels::exist(x, call.a, y);
+    else if (fname == "every")
+        kernels::every(x, call.a, y);
+    else
+        kernels::last(x, call.a, call.b, y);
+}
+
+bool runFunction(TGS& engine, const std::string& target, const std::string& fname, Args args)
+{
+    RunCall call;
+    if (!readRunCall(engine, fname, args, call))
         return false;
     // Without A > B > 0 there is no span of bars to test: nothing is created.
-    if (fname == "last" && !(a > b && b > 0))
+    if (fname == "last" && !(call.a > call.b && call.b > 0))
         return true;
-    if (fname == "exist" && a < 1)
+    if (fname == "exist" && call.a < 1)
         return failWith(engine, {}, "EXIST(X,N) N不能小于1!");
-    const int bars = x.count();
+    const int bars = call.x.count();
     Tbian& result = output(engine, target, bars);
-    x.protectFrom(result, bars);
-    const auto xs = x.values(bars);
-    const auto y = valuesOf(result, bars);
-    if (nday) {
-        x2.protectFrom(result, bars);
-        kernels::nDay(xs, x2.values(bars), a, y);
-    } else if (fname == "barslastcount") {
-        kernels::barsLastCount(xs, y);
-    } else if (fname == "upnday") {
-        kernels::upNDay(xs, a, y);
-    } else if (fname == "downnday") {
-        kernels::downNDay(xs, a, y);
-    } else if (fname == "exist") {
-        kernels::exist(xs, a, y);
-    } else if (fname == "every") {
-        kernels::every(xs, a, y);
-    } else {
-        kernels::last(xs, a, b, y);
-    }
+    call.x.protectFrom(result, bars);
+    const bool nday = fname == "nday";
+    if (nday)
+        call.x2.protectFrom(result, bars);
+    applyRun(fname, call, call.x.values(bars), nday ? call.x2.values(bars) : std::span<const double>{},
+             valuesOf(result, bars));
     return true;
 }
 
