@@ -67,14 +67,24 @@ bool TIPClientBase::IsConnected() const
 
 void TIPClientBase::SetConnected(bool value)
 {
-    if (!value) {
-        if (!IsConnected())
-            return;
-        m_keepAlive.stop();
-        m_connectedBefore = false;
-        m_socket->disconnectFromHost();
+    if (value)
+        connectLink();
+    else
+        disconnectLink();
+}
+
+void TIPClientBase::disconnectLink()
+{
+    // On a dropped link this changes nothing: the keep-alive timer goes on reconnecting.
+    if (!IsConnected())
         return;
-    }
+    m_keepAlive.stop();
+    m_connectedBefore = false;
+    m_socket->disconnectFromHost();
+}
+
+void TIPClientBase::connectLink()
+{
     if (IsConnected())
         return;
     // A connect started while another waits (events are dispatched meanwhile) joins that attempt.

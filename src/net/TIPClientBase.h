@@ -100,6 +100,8 @@ protected:
     void wakeWaiters();
 
 private:
+    void connectLink();
+    void disconnectLink();
     void startConnect();
     void openSocket();
     void onSocketConnected();
