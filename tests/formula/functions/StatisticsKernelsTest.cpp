@@ -2,6 +2,8 @@
 
 #include "formula/functions/StatisticsKernels.h"
 
+#include <random>
+
 namespace zepora::formula {
 namespace {
 
@@ -55,6 +57,30 @@ TEST(StatisticsKernels, singleBarWindowDividesByZeroToZero)
         std::vector<double> y(x.size(), kUntouched);
         kernels::statistic(kind, x, 1, y);
         test::expectSeries({0, 0, 0}, y, "one-bar window");
+    }
+}
+
+// Every window of a long random series against the plain definition (mean of the window, squared
+// deviations from it), so the running sum behind the mean cannot drift.
+TEST(StatisticsKernels, slidingWindowsMatchTheDefinition)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> price(2990.0, 3010.0);
+    std::vector<double> x(400);
+    for (double& v : x)
+        v = price(rng);
+    for (int n : {2, 5, 26}) {
+        std::vector<double> y(x.size());
+        kernels::statistic(Statistic::VarP, x, n, y);
+        for (std::size_t i = static_cast<std::size_t>(n) - 1; i < x.size(); ++i) {
+            double mean = 0.0;
+            for (std::size_t k = i + 1 - n; k <= i; ++k)
+                mean += x[k] / n;
+            double q = 0.0;
+            for (std::size_t k = i + 1 - n; k <= i; ++k)
+                q += (x[k] - mean) * (x[k] - mean);
+            ASSERT_NEAR(q / n, y[i], 1e-9 * q / n + 1e-12) << "VARP(X," << n << ") at bar " << i;
+        }
     }
 }
 
