@@ -79,8 +79,11 @@ void evaluate(const std::string& op, const TOperand& a, const TOperand& b, doubl
         combine(a, b, y, n, [](double x, double z) { return double(truncToInt64(x) & truncToInt64(z)); });
     else if (op == "|")
         combine(a, b, y, n, [](double x, double z) { return double(truncToInt64(x) | truncToInt64(z)); });
-    else // "^"
-        combine(a, b, y, n, [](double x, double z) { return std::pow(x, z); });
+    else // "^", the same as POW: a power that is not a finite number gives 0
+        combine(a, b, y, n, [](double x, double z) {
+            const double v = std::pow(x, z);
+            return std::isfinite(v) ? v : 0.0;
+        });
 }
 
 } // namespace
