@@ -22,7 +22,8 @@ namespace zepora::net {
 // The client end of every framed connection to the servers (trading, quotes, chart data): frames
 // split at "SendOK", optional compression, an optional proxy (HTTP tunnel, SOCKS4, SOCKS5), a
 // connect that waits while events keep flowing, keep-alive and reconnection after a drop.
-// Lives on the user-interface thread; every notification is delivered there.
+// Lives on the user-interface thread; every notification is delivered there. Handlers may send,
+// connect and wait (waits nest), but must not destroy the link they were called by.
 class TIPClientBase : public QObject {
 public:
     // Sender, RemoteHost, RemotePort.

@@ -125,6 +125,24 @@ TEST(IPClientBase, refusedConnectEndsAtOnceAndIsLogged)
     EXPECT_TRUE(log.contains(";Send Data failed\r\n"));
 }
 
+// SOCKS4 carries an address, so a name that does not resolve fails before any proxy is called.
+TEST(IPClientBase, socks4WithUnknownServerNameFailsBeforeTheProxy)
+{
+    test::ScopedDebugLog log;
+    test::TestFrameServer proxy(false);
+    ASSERT_TRUE(proxy.listen());
+    TIPClientBase link;
+    link.RemoteHost = "no-such-host.invalid";
+    link.RemotePort = 4791;
+    link.FirewallType = TIPClientBase::FirewallSocks4;
+    link.FirewallHost = "127.0.0.1";
+    link.FirewallPort = proxy.port();
+    link.SetConnected(true);
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(log.contains("!!Error: 11001")) << log.contents();
+    EXPECT_EQ(proxy.connectionCount(), 0);
+}
+
 TEST(IPClientBase, notConnectedErrorLeavesNoLogLine)
 {
     test::ScopedDebugLog log;
