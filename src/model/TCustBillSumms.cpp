@@ -8,9 +8,8 @@ namespace zepora::model {
 bool TCustBillSumms::FindSumm(std::string_view symbol, std::int32_t itype, TCustBillSummItem*& row)
 {
     Guard g(*this);
-    for (int i = 0; i < Count(); ++i) {
-        TCustBillSummItem* r = Items(i);
-        if (r->itype == itype && SameSymbol(r->Symbol, symbol)) {
+    for (TCustBillSummItem* r : m_symbols.Lookup(*this, symbol)) {
+        if (r->itype == itype) {
             row = r;
             return true;
         }
@@ -28,9 +27,9 @@ void TCustBillSumms::recalcRow(TCustBillSummItem& row)
     row.MTMpl = 0;
     if (!Bills) return;
     serial::TLumCollection::Guard billGuard(*Bills);
-    for (int i = 0; i < Bills->Count(); ++i) {
-        const TCustBillItem& b = *Bills->Items(i);
-        if (b.itype != row.itype || !SameSymbol(b.Symbol, row.Symbol)) continue;
+    for (const TCustBillItem* bill : Bills->BillsOfSymbol(row.Symbol)) {
+        const TCustBillItem& b = *bill;
+        if (b.itype != row.itype) continue;
         row.Qty += b.Qty;
         row.Amount += b.Amount;
         row.OpenPrice += b.OpenPrice;
@@ -69,11 +68,30 @@ void TCustBillSumms::UpdateTick(const TTickRec& tick, bool& changed)
     changed = false;
     const std::string_view symbol = tick.SymbolText();
     Guard g(*this);
-    for (int i = 0; i < Count(); ++i) {
-        TCustBillSummItem& row = *Items(i);
-        if (!SameSymbol(row.Symbol, symbol)) continue;
-        recalcRow(row);
+    // The rows of one symbol (one per side, as Rebuild makes them) summed in one walk over the bills.
+    TCustBillSummItem* rows[2] = {nullptr, nullptr};
+    for (TCustBillSummItem* found : m_symbols.Lookup(*this, symbol)) {
+        TCustBillSummItem& row = *found;
         changed = true;
+        if ((row.itype == 0 || row.itype == 1) && !rows[row.itype]) {
+            rows[row.itype] = &row;
+            row.Qty = row.Amount = 0;
+            row.OpenPrice = row.ClosePrice = row.MTMpl = 0;
+        } else {
+            recalcRow(row); // a row Rebuild would not make: summed on its own
+        }
+    }
+    if (!changed || !Bills || (!rows[0] && !rows[1])) return;
+    serial::TLumCollection::Guard billGuard(*Bills);
+    for (const TCustBillItem* bill : Bills->BillsOfSymbol(symbol)) {
+        const TCustBillItem& b = *bill;
+        if ((b.itype != 0 && b.itype != 1) || !rows[b.itype]) continue;
+        TCustBillSummItem& row = *rows[b.itype];
+        row.Qty += b.Qty;
+        row.Amount += b.Amount;
+        row.OpenPrice += b.OpenPrice;
+        row.ClosePrice = b.ClosePrice;
+        row.MTMpl += b.MTMpl;
     }
 }
 

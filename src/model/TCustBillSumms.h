@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TCustBillSummItem.h"
+#include "model/TSymbolIndex.h"
 #include "model/TTickRec.h"
 #include "serial/TLumCollection.h"
 
@@ -28,8 +29,20 @@ public:
 
     std::string ClassName() const override { return "TCustBillSumms"; }
 
+    // In-place changes of an item's Symbol must be announced (joins, leaves and moves are seen).
+    void SymbolsChanged() { m_symbols.Invalidate(); }
+    void Added(serial::TLumCollectionItem*) override { m_symbols.Invalidate(); }
+    void Update(serial::TLumCollectionItem*) override { m_symbols.Invalidate(); }
+    void Sort(std::string_view propName) override
+    {
+        TLumCollectionOf::Sort(propName);
+        m_symbols.Invalidate();
+    }
+
 private:
     void recalcRow(TCustBillSummItem& row);
+
+    TSymbolIndex<TCustBillSummItem> m_symbols;
 };
 
 } // namespace zepora::model

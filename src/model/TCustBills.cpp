@@ -80,6 +80,7 @@ void TCustBills::MergeFrom(const serial::TLumCollection& source)
         if (!FindBill(bill->BillId, live, index)) live = AddBill(bill->BillId);
         if (!live) continue;
         serial::copyByName(*bill, *live);
+        SymbolsChanged();
         RecalcBill(*live);
     }
 }
@@ -102,18 +103,13 @@ void TCustBills::UpdateTick(const TTickRec& tick, bool& changed)
     const TProductItem* product = Products->ProductBySymbol(symbol);
     if (!product) return;
     if (m_isPending) {
-        for (int i = 0; i < Count(); ++i) {
-            TCustBillItem& bill = *Items(i);
-            if (SameSymbol(bill.Symbol, symbol)) bill.ClosePrice = product->QuotePrice(bill.itype != 1);
-        }
+        for (TCustBillItem* bill : BillsOfSymbol(symbol)) bill->ClosePrice = product->QuotePrice(bill->itype != 1);
         return;
     }
     {
         Guard g(*this);
-        for (int i = 0; i < Count(); ++i) {
-            TCustBillItem& bill = *Items(i);
-            if (!SameSymbol(bill.Symbol, symbol)) continue;
-            recalcWith(bill, *product);
+        for (TCustBillItem* bill : BillsOfSymbol(symbol)) {
+            recalcWith(*bill, *product);
             changed = true;
         }
     }

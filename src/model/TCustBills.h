@@ -2,6 +2,7 @@
 
 #include "model/ReportFields.h"
 #include "model/TCustBillItem.h"
+#include "model/TSymbolIndex.h"
 #include "model/TTickRec.h"
 #include "serial/TLumCollection.h"
 
@@ -46,8 +47,22 @@ public:
 
     std::string ClassName() const override { return "TCustBills"; }
 
+    // The bills of a symbol, in list order (hold the list lock while using them).
+    const std::vector<TCustBillItem*>& BillsOfSymbol(std::string_view symbol) { return m_symbols.Lookup(*this, symbol); }
+
+    // In-place changes of an item's Symbol must be announced (joins, leaves and moves are seen).
+    void SymbolsChanged() { m_symbols.Invalidate(); }
+    void Added(serial::TLumCollectionItem*) override { m_symbols.Invalidate(); }
+    void Update(serial::TLumCollectionItem*) override { m_symbols.Invalidate(); }
+    void Sort(std::string_view propName) override
+    {
+        TLumCollectionOf::Sort(propName);
+        m_symbols.Invalidate();
+    }
+
 private:
     bool m_isPending;
+    TSymbolIndex<TCustBillItem> m_symbols;
 };
 
 } // namespace zepora::model

@@ -8,32 +8,12 @@
 
 namespace zepora::model {
 
-bool SameSymbol(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x == y) continue;
-        // Equal apart from bit 5, and a letter: same letter in the other case.
-        if ((x ^ y) != 0x20) return false;
-        const unsigned char up = x & 0xDF;
-        if (up < 'A' || up > 'Z') return false;
-    }
-    return true;
-}
-
 bool TProducts::FindProduct(std::string_view symbol, TProductItem*& item)
 {
     Guard g(*this);
-    for (int i = 0; i < Count(); ++i) {
-        if (SameSymbol(Items(i)->Symbol, symbol)) {
-            item = Items(i);
-            return true;
-        }
-    }
-    item = nullptr;
-    return false;
+    const auto& found = withSymbol(symbol);
+    item = found.empty() ? nullptr : found.front();
+    return item != nullptr;
 }
 
 TProductItem* TProducts::ProductBySymbol(std::string_view symbol)
@@ -59,9 +39,7 @@ double TProducts::AmountToUnits(std::string_view symbol, double amount)
 double TProducts::GetSymbolUSDPrice(std::string_view symbol) const
 {
     double result = 0;
-    for (int i = 0; i < Count(); ++i) {
-        const TProductItem* p = Items(i);
-        if (!SameSymbol(p->Symbol, symbol)) continue;
+    for (const TProductItem* p : withSymbol(symbol)) {
         if (p->itype == 1) {
             result = p->Bid;
         } else if (p->itype == 2) {
@@ -77,9 +55,7 @@ double TProducts::GetSymbolUSDPrice(std::string_view symbol) const
 double TProducts::GetCrossSymbolMUSDPrice(std::string_view symbol) const
 {
     double result = 0;
-    for (int i = 0; i < Count(); ++i) {
-        const TProductItem* p = Items(i);
-        if (!SameSymbol(p->Symbol, symbol)) continue;
+    for (const TProductItem* p : withSymbol(symbol)) {
         if (p->itype != 1) {
             core::WriteLogFmt("Error, GetCrossSymbolMUSDPrice symbol:%s itype:%d", std::string(symbol).c_str(),
                               p->itype);
@@ -95,9 +71,10 @@ void TProducts::UpdateTick(const TTickRec& tick, bool& changed)
     TLumCollection::UpdateTick(tick, changed);
     const std::string_view symbol = tick.SymbolText();
     Guard g(*this);
-    for (int i = 0; i < Count(); ++i) {
-        TProductItem& p = *Items(i);
-        if (!SameSymbol(p.Symbol, symbol)) continue;
+    const auto& found = withSymbol(symbol);
+    if (found.empty()) return;
+    {
+        TProductItem& p = *found.front();
         p.Bid = RoundTo(tick.Bid, p.Digit);
         p.Ask = RoundTo(tick.Ask, p.Digit);
         switch (p.itype) {
@@ -117,7 +94,6 @@ void TProducts::UpdateTick(const TTickRec& tick, bool& changed)
         default:
             break;
         }
-        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TProductItem.h"
+#include "model/TSymbolIndex.h"
 #include "model/TTickRec.h"
 #include "serial/TLumCollection.h"
 
@@ -37,9 +38,38 @@ public:
     void RemoveUntradable(TCompParams& params, std::string_view compId);
 
     std::string ClassName() const override { return "TProducts"; }
+
+    // In-place changes of an item's Symbol must be announced (joins, leaves and moves are seen).
+    void SymbolsChanged() { m_symbols.Invalidate(); }
+    void Added(serial::TLumCollectionItem*) override { m_symbols.Invalidate(); }
+    void Update(serial::TLumCollectionItem*) override { m_symbols.Invalidate(); }
+    void Sort(std::string_view propName) override
+    {
+        TLumCollectionOf::Sort(propName);
+        m_symbols.Invalidate();
+    }
+
+private:
+    // The products of a symbol, in list order.
+    const std::vector<TProductItem*>& withSymbol(std::string_view symbol) const { return m_symbols.Lookup(*this, symbol); }
+
+    mutable TSymbolIndex<TProductItem> m_symbols;
 };
 
-// True when two symbols are the same, ignoring the case of ASCII letters.
-bool SameSymbol(std::string_view a, std::string_view b);
+// True when two symbols are the same, ignoring the case of ASCII letters. Inline: every tick runs it
+// against every product, bill and summary row.
+inline bool SameSymbol(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        // Equal apart from bit 5, and a letter: the same letter in the other case.
+        const unsigned char up = x & 0xDF;
+        if ((x ^ y) != 0x20 || up < 'A' || up > 'Z') return false;
+    }
+    return true;
+}
 
 } // namespace zepora::model

@@ -313,3 +313,46 @@ TEST(Bills, reportLayouts)
     EXPECT_EQ(hist.front().Name, "FId");
     EXPECT_EQ(hist.back().Name, "TradeNum");
 }
+
+TEST(Bills, ticksFollowBillsThatJoinLeaveOrChangeSymbol)
+{
+    Book book;
+    auto* gbp = addProduct(book.products, "GBPUSD", 1, 4, 0.0001);
+    gbp->Rate = 1;
+    auto* a = book.bill(book.open, "A", 1, 100, 1.2000);
+    auto* b = book.bill(book.open, "B", 1, 100, 1.2000);
+    bool changed = false;
+    feed(book.products, tick("EURUSD", 1.2010, 1.2013));
+    book.open.UpdateTick(tick("EURUSD", 1.2010, 1.2013), changed);
+    EXPECT_EQ(a->pips, 10);
+
+    book.open.DeleteBill("A"); // a left bill is not touched (the index must not keep it)
+    auto* c = book.bill(book.open, "C", 1, 100, 1.2000);
+    feed(book.products, tick("EURUSD", 1.2020, 1.2023));
+    book.open.UpdateTick(tick("EURUSD", 1.2020, 1.2023), changed);
+    EXPECT_EQ(b->pips, 20);
+    EXPECT_EQ(c->pips, 20);
+
+    b->Symbol = "GBPUSD"; // changed away in place: no longer a EURUSD bill
+    feed(book.products, tick("EURUSD", 1.2030, 1.2033));
+    book.open.UpdateTick(tick("EURUSD", 1.2030, 1.2033), changed);
+    EXPECT_EQ(b->pips, 20);
+    EXPECT_EQ(c->pips, 30);
+    c->Symbol = "gbpusd";
+    book.open.SymbolsChanged();
+    feed(book.products, tick("GBPUSD", 1.3000, 1.3003));
+    book.open.UpdateTick(tick("GBPUSD", 1.3000, 1.3003), changed);
+    EXPECT_EQ(b->ClosePrice, 1.3000);
+    EXPECT_EQ(c->ClosePrice, 1.3000);
+
+    // Summaries take the close price of the last bill in list order, also after a sort.
+    book.open.Sort("BillId");
+    book.summs.Rebuild();
+    TCustBillSummItem* row = nullptr;
+    ASSERT_TRUE(book.summs.FindSumm("GBPUSD", 1, row));
+    EXPECT_EQ(row->Amount, 200);
+    book.products.Items(0)->Symbol = "EURUSD2"; // a product renamed in place and announced
+    book.products.SymbolsChanged();
+    EXPECT_EQ(book.products.ProductBySymbol("EURUSD"), nullptr);
+    EXPECT_EQ(book.products.ProductBySymbol("eurusd2"), book.eur);
+}

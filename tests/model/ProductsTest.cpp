@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 using namespace zepora::model;
 using namespace modeltest;
 
@@ -256,4 +258,23 @@ TEST(SysParams, serverZoneIsCachedOnceReadButZeroIsReadAgain)
     z->ParamValue = "3";
     EXPECT_EQ(fresh.GetServerTimeZone(), 3); // 0 was looked up again
     EXPECT_DOUBLE_EQ(fresh.LocalToServerTime(45000.5), 45000.5 + (3 - 8) / 24.0);
+}
+
+TEST(Rounding, tiesAreDecidedOnFifteenDigitsAtEveryMagnitude)
+{
+    struct Case {
+        double x;
+        int k;
+        double expected;
+    } cases[] = {
+        {0.000125, 5, 0.00012},          // below one after scaling: tie, 2 is even
+        {1.000005, 5, 1.0},              // mid prices of 5-decimal quotes are often such ties
+        {1.000015, 5, 1.00002},
+        {1.0000150000000001, 5, 1.00002}, // binary noise beyond 15 digits is still the tie
+        {1.00001500001, 5, 1.00002},      // above the tie: up
+        {1.00000499999, 5, 1.0},          // below the tie: down
+        {123456789.125, 2, 123456789.12},
+        {4503599627370.5, 0, 4503599627370.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundTo(c.x, c.k), c.expected) << std::setprecision(17) << c.x;
 }
