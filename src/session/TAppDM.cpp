@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/Processes.h"
 #include "core/TextUtils.h"
+#include "model/TNetDataLink.h"
 #include "net/TIPClientTrading.h"
 
 #include <chrono>
@@ -28,7 +29,7 @@ TAppDM::TAppDM(const Options& options)
     Distribution->LoadFromFile(core::JoinPath({m_appDir, "\\Distribution.dst"}), error);
     ReplaceUpdater();
 
-    Config = std::make_unique<serial::TClientConfig>();
+    Config = std::make_unique<serial::TClientConfig>(options.secrets);
     Config->SetConfigDir(options.dataDir.empty() ? core::DataDir() : options.dataDir);
     Resources = std::make_unique<serial::TSYSResources>();
     Customer = std::make_unique<model::TCustomerItem>();
@@ -51,6 +52,7 @@ TAppDM::TAppDM(const Options& options)
     Historys2 = std::make_unique<model::TCustHistorys>();
     Mails = std::make_unique<model::TMails>();
     Ticks = std::make_unique<model::TTickContainer>();
+    Ticks->SetLinkFactory(model::QuoteLinkFactory());
 
     Trading = std::make_unique<TClientTrading>();
     Trading->Config = Config.get();

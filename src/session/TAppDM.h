@@ -32,6 +32,7 @@ public:
         bool debugStart = false;
         std::string appDir;  // program directory (distribution, updater, shipped files); AppDir() when empty
         std::string dataDir; // where user.cfg and CntConfig.ini live; DataDir() when empty
+        core::SecretStore* secrets = nullptr; // keeps the proxy password out of user.cfg; not owned
     };
 
     explicit TAppDM(const Options& options); // DataModuleCreate

@@ -309,7 +309,8 @@ bool TClientTrading::ChangePassword(const std::string& custId, std::uint8_t kind
     return false;
 }
 
-bool TClientTrading::tradeResultCall(std::int16_t command, const model::TCustBillItem& bill, std::string& msg)
+bool TClientTrading::tradeResultCall(std::int16_t command, const model::TCustBillItem& bill, std::string& msg,
+                                     TTradeResult* out)
 {
     core::Bytes payload;
     if (!encodeRequest(bill, payload)) {
@@ -326,19 +327,20 @@ bool TClientTrading::tradeResultCall(std::int16_t command, const model::TCustBil
         msg = MessageFor(30000, kTradeUnknown);
         return false;
     }
+    if (out) *out = result;
     if (a.command == cmd::Done && result.done()) return true;
     msg = MessageFor(result.Code, kTradeUnknown);
     return false;
 }
 
-bool TClientTrading::CancelPendingOrder(const model::TCustBillItem& bill, std::string& msg)
+bool TClientTrading::CancelPendingOrder(const model::TCustBillItem& bill, std::string& msg, TTradeResult* result)
 {
-    return tradeResultCall(cmd::CancelPending, bill, msg);
+    return tradeResultCall(cmd::CancelPending, bill, msg, result);
 }
 
-bool TClientTrading::ModifyOrder(const model::TCustBillItem& bill, std::string& msg)
+bool TClientTrading::ModifyOrder(const model::TCustBillItem& bill, std::string& msg, TTradeResult* result)
 {
-    return tradeResultCall(cmd::ModifyOrder, bill, msg);
+    return tradeResultCall(cmd::ModifyOrder, bill, msg, result);
 }
 
 bool TClientTrading::QueryBillsByState(const std::string& custId, int state, std::string& msg,

@@ -103,8 +103,9 @@ public:
     bool QueryFundSumms(const model::TCustFund_Query& query, model::TCustFundSumms& summs);
     bool RegisterCustomer(model::TCustomerItem& customer, std::string& msg);
     bool ChangePassword(const std::string& custId, std::uint8_t kind, const std::string& newDigest, std::string& msg);
-    bool CancelPendingOrder(const model::TCustBillItem& bill, std::string& msg);
-    bool ModifyOrder(const model::TCustBillItem& bill, std::string& msg);
+    // `result`, when given, receives the answer's trade result (when the answer carried one).
+    bool CancelPendingOrder(const model::TCustBillItem& bill, std::string& msg, TTradeResult* result = nullptr);
+    bool ModifyOrder(const model::TCustBillItem& bill, std::string& msg, TTradeResult* result = nullptr);
     bool QueryBillsByState(const std::string& custId, int state, std::string& msg, model::TCustBills& bills);
     bool QueryHistoryRange(const std::string& custId, int state, model::TCustHistorys& historys, double dateEnd,
                            double dateStart);
@@ -128,7 +129,8 @@ private:
     // False when nothing came back in time (or the request could not be sent).
     bool request(std::int16_t command, const core::Bytes& payload, Answer& answer);
     bool encodeRequest(const serial::TRecord& record, core::Bytes& payload) const;
-    bool tradeResultCall(std::int16_t command, const model::TCustBillItem& bill, std::string& msg);
+    bool tradeResultCall(std::int16_t command, const model::TCustBillItem& bill, std::string& msg,
+                         TTradeResult* out);
     bool postRecord(std::int16_t command, const model::TCustBillItem& bill, std::string& msg);
     bool readCustomer(const char* data, int len, model::TCustomerItem& customer);
     bool readCompany(const char* data, int len, model::TCompanyItem& company);

@@ -1,0 +1,114 @@
+// quotes and bars: the two market-data links, as the terminal's tick store and bar series use them.
+#include "Commands.h"
+#include "JsonOut.h"
+
+#include "model/BarProtocol.h"
+#include "model/TChartDataContainer.h"
+#include "model/TNetDataLink.h"
+#include "model/TTickUpdateObserver.h"
+#include "session/TAppDM.h"
+
+#include <QDeadlineTimer>
+
+#include <climits>
+
+namespace zepora::cli {
+
+namespace {
+
+int intOption(const CommandArgs& args, const char* name, int def)
+{
+    auto v = args.option(name);
+    if (!v) return def;
+    const double d = args.number(*v, name);
+    if (d < 0 || d > INT_MAX) throw UsageError(std::string("bad --") + name);
+    return static_cast<int>(d);
+}
+
+} // namespace
+
+int RunQuotes(CliContext& ctx, const CommandArgs& args)
+{
+    auto& dm = ctx.dm();
+    const int count = intOption(args, "count", 0);
+    const int seconds = intOption(args, "seconds", count > 0 ? 0 : 10);
+    int printed = 0;
+    model::TTickUpdateObserver observer;
+    observer.OnTick = [&](model::TTickUpdateObserver&, const model::TTickRec& t) {
+        if (count > 0 && printed >= count) return;
+        JsonLine()
+            .text("Symbol", t.SymbolText())
+            .number("Bid", t.Bid)
+            .number("Ask", t.Ask)
+            .number("High", t.High)
+            .number("Low", t.Low)
+            .integer("Time", t.Time)
+            .integer("Flag", t.Flag)
+            .print();
+        ++printed;
+    };
+    dm.Ticks->AddObserver(&observer);
+    dm.ConnectQuotes(true);
+    const bool connected = dm.Ticks->Link() && dm.Ticks->Link()->IsConnected();
+    if (!connected) {
+        dm.Ticks->RemoveObserver(&observer);
+        PrintError(ctx.noConnectionMessage());
+        return kFailed;
+    }
+    const int limitMs = seconds > 0 ? seconds * 1000 : ctx.options().timeoutMs;
+    ctx.waitFor([&] { return count > 0 && printed >= count; }, limitMs);
+    dm.ConnectQuotes(false);
+    dm.Ticks->RemoveObserver(&observer);
+    if (count > 0 && printed < count) {
+        PrintError(ctx.noConnectionMessage());
+        return kFailed;
+    }
+    return kOk;
+}
+
+int RunBars(CliContext& ctx, const CommandArgs& args)
+{
+    auto& dm = ctx.dm();
+    const std::string symbol = args.positionalAt(0, "SYMBOL");
+    const double period = args.number(args.positionalAt(1, "PERIOD"), "PERIOD");
+    const int count = intOption(args, "count", 0);
+    model::TProductItem* product = dm.Products->ProductBySymbol(symbol);
+    const std::string feedSymbol = product && !product->DSymbol.empty() ? product->DSymbol : symbol;
+
+    model::TChartDataContainer series;
+    series.Symbol = symbol;
+    series.DayStartOffset = session::TAppDM::DayStartOffset();
+    series.SetLinkFactory(model::ChartDataLinkFactory());
+    auto& s = series.LinkSettings;
+    const auto& c = *dm.Config;
+    s.Host = c.TickCenter_Host;
+    s.Port = c.TickCenter_Port;
+    s.ProxyType = static_cast<std::uint8_t>(c.ProxyIs);
+    s.ProxyHost = c.ProxyHost;
+    s.ProxyPort = c.ProxyPort;
+    s.ProxyUser = c.ProxyUser;
+    s.ProxyPassword = c.ProxyPassword;
+    series.SetRequest(model::MakeBarRequest(feedSymbol, static_cast<std::int32_t>(period),
+                                            product ? product->Digit : 4, dm.SysParams->GetServerTimeZone()));
+    bool loaded = false;
+    series.OnDataLoaded = [&](model::TChartDataContainer&) { loaded = true; };
+    if (!series.RequestHistory() || !ctx.waitFor([&] { return loaded; }, ctx.options().timeoutMs)) {
+        PrintError(ctx.noConnectionMessage());
+        return kFailed;
+    }
+    const int first = count > 0 && series.BarCount() > count ? series.BarCount() - count : 0;
+    for (int i = first; i < series.BarCount(); ++i) {
+        const model::TChartData* b = series.BarAt(i);
+        JsonLine()
+            .integer("Time", b->Time)
+            .number("Open", b->Open)
+            .number("High", b->High)
+            .number("Low", b->Low)
+            .number("Close", b->Close)
+            .number("Volume", b->Volume)
+            .print();
+    }
+    return kOk;
+}
+
+} // namespace zepora::cli

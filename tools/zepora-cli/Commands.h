@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CliContext.h"
+
+namespace zepora::cli {
+
+// One function per subcommand; each returns the process exit code.
+int RunQuery(CliContext& ctx, const CommandArgs& args);    // account, products, positions, pending, history
+int RunOrder(CliContext& ctx, const CommandArgs& args);    // buy, sell, close
+int RunChange(CliContext& ctx, const CommandArgs& args);   // modify, cancel
+int RunPasswd(CliContext& ctx, const CommandArgs& args);   // passwd
+int RunQuotes(CliContext& ctx, const CommandArgs& args);   // quotes
+int RunBars(CliContext& ctx, const CommandArgs& args);     // bars
+int RunRegister(CliContext& ctx, const CommandArgs& args); // register
+
+// Parses "yyyy-mm-dd" or "yyyy-mm-ddThh:mm" into a day count; throws UsageError.
+double ParseDateArg(const std::string& text);
+
+// Prints a trade result as {"bill","price","status","code","message"}.
+void PrintTradeResult(CliContext& ctx, const session::TTradeResult& result);
+
+} // namespace zepora::cli

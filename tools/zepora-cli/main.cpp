@@ -1,0 +1,69 @@
+// zepora-cli: a headless client for scripting against a dealer (sign in, query, trade, stream quotes).
+#include "CliContext.h"
+#include "Commands.h"
+
+#include "core/DebugLog.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+#include <map>
+
+using namespace zepora::cli;
+
+namespace {
+
+const char* const kUsageText =
+    "usage: zepora-cli [--host H] [--trade-port N] [--tick-port N] [--data-host H] [--data-port N]\n"
+    "                  [--proxy TYPE://[USER:PASS@]HOST:PORT] [--timeout-ms N] --user ID --password PW [--live]\n"
+    "                  COMMAND [ARGS]\n"
+    "commands: account | products | positions | pending | history FROM TO |\n"
+    "          buy|sell SYMBOL QTY [--stop P] [--limit P] [--at PRICE] | close BILLID [QTY] |\n"
+    "          modify BILLID [--stop P] [--limit P] | cancel BILLID | passwd NEW |\n"
+    "          quotes [--count N] [--seconds S] | bars SYMBOL PERIOD [--count N] |\n"
+    "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD\n";
+
+using Runner = int (*)(CliContext&, const CommandArgs&);
+
+const std::map<std::string, Runner>& runners()
+{
+    static const std::map<std::string, Runner> table = {
+        {"account", RunQuery}, {"products", RunQuery}, {"positions", RunQuery}, {"pending", RunQuery},
+        {"history", RunQuery}, {"buy", RunOrder},       {"sell", RunOrder},      {"close", RunOrder},
+        {"modify", RunChange}, {"cancel", RunChange},   {"passwd", RunPasswd},   {"quotes", RunQuotes},
+        {"bars", RunBars},     {"register", RunRegister},
+    };
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    GlobalOptions global;
+    CommandArgs args;
+    try {
+        ParseCommandLine(argc, argv, global, args);
+        auto it = runners().find(args.command);
+        if (it == runners().end()) throw UsageError("unknown command " + args.command);
+        if (args.command != "register" && (global.user.empty() || global.password.empty()))
+            throw UsageError("--user and --password are required");
+
+        CliContext ctx(global);
+        if (args.command != "register" && !ctx.signInAndLoad()) return kFailed;
+        const int rc = it->second(ctx, args);
+        if (ctx.sessionEnded()) {
+            std::cerr << "session ended by the server" << std::endl;
+            return kFailed;
+        }
+        return rc;
+    } catch (const UsageError& e) {
+        std::cerr << "zepora-cli: " << e.what() << "\n" << kUsageText;
+        return kUsage;
+    } catch (const std::exception& e) {
+        zepora::core::WriteLog(std::string("zepora-cli: ") + e.what());
+        std::cerr << "zepora-cli: " << e.what() << std::endl;
+        return kFailed;
+    }
+}
