@@ -19,6 +19,8 @@ DealerConnection::DealerConnection(QTcpSocket* socket, std::string service, Conn
     : QObject(parent), m_socket(socket), m_service(std::move(service)), m_limits(limits), m_reader(false, limits.maxFrame)
 {
     m_socket->setParent(this);
+    // Answers and pushes are small and must not wait for the peer's acknowledgements.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = m_socket->peerAddress().toString().toStdString() + ":" + std::to_string(m_socket->peerPort());
     m_reader.setBodyHandler([this](std::string_view raw) { onBody(raw); });
     m_reader.setFaultHandler([this](net::TFrameReader::Fault, const std::string& msg) { abort(msg); });

@@ -74,11 +74,14 @@ public:
     }
 
     // Takes the first push of this command (waiting for it); earlier pushes of other commands stay.
-    bool takePush(std::int16_t command, Frame& out, int ms = 5000)
+    bool takePush(std::int16_t command, Frame& out, int ms = 5000) { return takePush(command, command, out, ms); }
+
+    // The same for the first push of either command.
+    bool takePush(std::int16_t command, std::int16_t other, Frame& out, int ms = 5000)
     {
         auto find = [&] {
             for (auto it = pushes.begin(); it != pushes.end(); ++it)
-                if (it->command == command) {
+                if (it->command == command || it->command == other) {
                     out = *it;
                     pushes.erase(it);
                     return true;
