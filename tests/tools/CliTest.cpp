@@ -161,3 +161,56 @@ TEST_F(Cli, quotesAndBars)
     ASSERT_EQ(bars.lines.size(), 5u);
     EXPECT_LT(bars.lines[0]["Time"].toDouble(), bars.lines[4]["Time"].toDouble());
 }
+
+namespace {
+
+// Starts a proxy from the network tests' templates; the reason when it could not.
+std::string startProxy(test::TestProcess& proxy, QTemporaryDir& dir, const std::string& binary,
+                       const QString& templateName, QStringList args, QMap<QString, QString> values, quint16& port)
+{
+    const std::string program = test::FindProgram(binary);
+    if (program.empty()) return binary + " is not installed (scripts/setup-deps installs it)";
+    port = test::FreeTcpPort();
+    values["PORT"] = QString::number(port);
+    const QString conf = dir.filePath(templateName);
+    if (!test::FillTemplate(QString(ZEPORA_PROXY_TEMPLATES "/") + templateName + ".in", conf, values))
+        return "cannot write " + conf.toStdString();
+    args.replaceInStrings("@CONF@", conf);
+    if (!proxy.start(QString::fromStdString(program), args, port))
+        return binary + " did not start: " + proxy.output().toStdString();
+    return {};
+}
+
+} // namespace
+
+TEST_F(Cli, worksThroughEachProxyKind)
+{
+    ZEPORA_REQUIRE(test::IsRoot(), "the SOCKS proxies run danted, which needs root");
+    test::ScopedSystemUser user;
+    ZEPORA_REQUIRE(user.ok(), "cannot create a test user: " + user.error());
+    QTemporaryDir dir;
+    struct Kind {
+        const char* binary;
+        QString templ;
+        QStringList args;
+        QMap<QString, QString> values;
+        QString scheme, login;
+    } kinds[] = {
+        {"tinyproxy", "tinyproxy.conf", {"-d", "-c", "@CONF@"}, {{"USER", "cliuser"}, {"PASSWORD", "cli-Secret-1"}},
+         "http", "cliuser:cli-Secret-1@"},
+        {"danted", "danted-socks4.conf", {"-f", "@CONF@", "-N", "1"}, {}, "socks4", ""},
+        {"danted", "danted-socks5.conf", {"-f", "@CONF@", "-N", "1"}, {}, "socks5",
+         QString::fromStdString(user.name() + ":" + user.password() + "@")},
+    };
+    for (auto& k : kinds) {
+        test::TestProcess proxy;
+        quint16 port = 0;
+        const std::string why = startProxy(proxy, dir, k.binary, k.templ, k.args, k.values, port);
+        ZEPORA_REQUIRE(why.empty(), why);
+        const QStringList via = {"--proxy", k.scheme + "://" + k.login + "127.0.0.1:" + QString::number(port)};
+        CliRun account = cli({"account"}, "DEMO4", "demo4", via);
+        EXPECT_EQ(account.code, 0) << k.scheme.toStdString() << ": " << account.err.toStdString();
+        CliRun quotes = cli({"quotes", "--count", "1"}, "DEMO4", "demo4", via);
+        EXPECT_EQ(quotes.code, 0) << k.scheme.toStdString() << ": " << quotes.err.toStdString();
+    }
+}
