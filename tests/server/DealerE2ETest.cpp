@@ -10,13 +10,18 @@
 #include "model/TCompanyItem.h"
 #include "model/TCustBill_Query.h"
 #include "model/TCustHistoryItem.h"
+#include "model/TMailItem.h"
+#include "model/TSoftDistribution.h"
 #include "model/TProductItem.h"
 #include "model/TSYSParamItem.h"
 #include "net/FrameCodec.h"
 #include "net/TIPClientX.h"
 #include "serial/TSerializer.h"
+#include "server/DistributionWriter.h"
 
 #include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -490,6 +495,101 @@ TEST_F(DealerE2E, keepAlivesAreAcceptedOnEveryPort)
             EXPECT_EQ(plain, probe);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DealerE2E, mailsAndBroadcastsReachSessionsThatStartedTheirPushes)
+{
+    auto started = signedIn("DEMO1");
+    auto quiet = signedIn("DEMO2");
+    ASSERT_TRUE(started->post(6501, {}));
+    Frame f;
+    ASSERT_TRUE(started->takePush(6514, f)) << "the stored welcome mail comes with the push start";
+    EXPECT_FALSE(decodeAll<TMailItem>(f.payload).empty());
+
+    EXPECT_EQ(dealer->adminCommand("mail 维护通知|今晚十点维护"), "ok");
+    ASSERT_TRUE(started->takePush(6514, f));
+    auto mails = decodeAll<TMailItem>(f.payload);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0]->subject, core::Utf8ToGbk("维护通知"));
+    EXPECT_EQ(mails[0]->content, core::Utf8ToGbk("今晚十点维护"));
+
+    EXPECT_EQ(dealer->adminCommand("broadcast 市场休市"), "ok");
+    ASSERT_TRUE(started->takePush(6600, f));
+    EXPECT_EQ(f.payload, core::Utf8ToGbk("市场休市"));
+    EXPECT_EQ(dealer->adminCommand("price NOPE 1"), "unknown symbol or bad price");
+    EXPECT_EQ(dealer->adminCommand("price XAUUSD 1960.5"), "ok");
+    EXPECT_DOUBLE_EQ(dealer->engine().product("XAUUSD")->Bid, 1960.50);
+
+    ASSERT_TRUE(quiet->request(301, "DEMO2", f));
+    for (const Frame& p : quiet->pushes) EXPECT_TRUE(p.command != 6514 && p.command != 6600);
+}
+
+TEST(DealerOptions, distributionFileNamesThisDealer)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Distribution.dst").toStdString();
+    DealerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseDealerOptions({"--listen", "127.0.0.9", "--trade-port", "5001", "--tick-port", "5002"}, o, error))
+        << error;
+    ASSERT_TRUE(WriteDistribution(o, path, error)) << error;
+    TSoftDistribution d;
+    ASSERT_TRUE(d.LoadFromFile(path, error)) << error;
+    EXPECT_EQ(d.TradeHost, "127.0.0.9");
+    EXPECT_EQ(d.TradeHost2, "127.0.0.9");
+    EXPECT_EQ(d.TradePort, 5001);
+    EXPECT_EQ(d.TickPort2, 5002);
+    EXPECT_EQ(d.DataPort, 5002);
+    EXPECT_EQ(d.SoftTitleImage.Kind, "TBitmap");
+    EXPECT_EQ(d.SoftTitleImage.Bytes.substr(0, 2), "BM");
+    EXPECT_EQ(d.CompTitleImage.Kind, "TGIFImage");
+    EXPECT_EQ(d.CompTitleImage.Bytes.substr(0, 6), "GIF89a");
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--trade-port", "70000"}, {"--seed"}, {"--bogus", "1"}, {"--tick-interval", "x"}}) {
+        DealerOptions ignored;
+        EXPECT_FALSE(ParseDealerOptions(bad, ignored, error)) << bad[0];
+    }
+}
+
+TEST(DealerPorts, aSeparateChartDataPortServesBarsButNoTicks)
+{
+    ensureApp();
+    DealerOptions o;
+    o.tradePort = o.tickPort = 0;
+    o.dataPort = 0;
+    o.db = ":memory:";
+    o.tickIntervalMs = 0;
+    // Port 0 asks for "a separate port"; pick a free one first.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    o.dataPort = probe.serverPort();
+    probe.close();
+    Dealer dealer(o);
+    std::string error;
+    ASSERT_TRUE(dealer.start(error)) << error;
+    ASSERT_NE(dealer.dataPort(), dealer.tickPort());
+    net::TIPClientBase data;
+    data.RemoteHost = "127.0.0.1";
+    data.RemotePort = dealer.dataPort();
+    data.Compress = true;
+    std::vector<std::string> bodies;
+    data.OnRevData = [&](net::TIPClientBase&, const std::string&, int, const char* d, int len) {
+        bodies.emplace_back(d, static_cast<std::size_t>(len));
+    };
+    data.SetConnected(true);
+    ASSERT_TRUE(data.IsConnected());
+    ASSERT_TRUE(dealer.setPrice("EURUSD", 1.1000));
+    const std::string message = BuildBarMessage(MakeBarRequest("EURUSD", 60, 4, 8));
+    ASSERT_TRUE(data.SendData(message.data(), static_cast<int>(message.size())));
+    ASSERT_TRUE(waitFor([&] { return !bodies.empty(); }));
+    ASSERT_EQ(bodies.size(), 1u) << "no ticks on the chart-data port";
+    EXPECT_EQ(BarRequestPeriod(bodies[0]), 60);
+    EXPECT_GT(bodies[0].size(), 148u);
 }
 
 } // namespace
