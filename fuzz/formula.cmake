@@ -1,2 +1,4 @@
 # Formula text and bars straight into the compiler and the runtime.
 zepora_add_fuzzer(formula_engine ${CMAKE_CURRENT_LIST_DIR}/formula_engine.cpp zepora_formula)
+# The library document and the raw-data file decoders.
+zepora_add_fuzzer(formula_files ${CMAKE_CURRENT_LIST_DIR}/formula_files.cpp zepora_formula)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace zepora::formula {
@@ -28,6 +29,13 @@ struct RawData {
     bool hasPreviousClose = false;
     double previousClose = 0;
 };
+
+std::string lowerAscii(std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 void putDouble(core::Bytes& out, double v)
 {
@@ -97,6 +105,13 @@ bool parseRawData(const std::string& bytes, RawData& data, std::string& error)
         data.series.push_back(std::move(series));
     }
     data.hasPreviousClose = in.real(data.previousClose);
+    // Records of one name (in any case) are appended to one series; together they must fit.
+    std::map<std::string, std::size_t> totals;
+    for (const auto& series : data.series)
+        if ((totals[lowerAscii(series.name)] += series.values.size()) > static_cast<std::size_t>(Tbian::kCapacity)) {
+            error = "series " + series.name + " longer than " + std::to_string(Tbian::kCapacity) + " values";
+            return false;
+        }
     return true;
 }
 
@@ -139,11 +154,21 @@ bool SaveRawData(const TGS& engine, const std::string& path, std::string* error)
 
 bool LoadRawData(TGS& engine, const std::string& path, std::string* error)
 {
-    std::string bytes, message;
-    RawData data;
+    std::string bytes;
     if (!ReadTextFile(path, bytes, error)) return false;
+    if (!LoadRawDataBytes(engine, bytes, error)) {
+        if (error) *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+bool LoadRawDataBytes(TGS& engine, const std::string& bytes, std::string* error)
+{
+    std::string message;
+    RawData data;
     if (!parseRawData(bytes, data, message)) {
-        if (error) *error = path + ": " + message;
+        if (error) *error = message;
         return false;
     }
     engine.ClearData();

@@ -18,5 +18,7 @@ bool SaveRawData(const TGS& engine, const std::string& path, std::string* error 
 // nothing). The data is loaded even when the stored formula does not compile: the result is then
 // true and `error` holds the engine's error text.
 bool LoadRawData(TGS& engine, const std::string& path, std::string* error = nullptr);
+// The same from the file's bytes.
+bool LoadRawDataBytes(TGS& engine, const std::string& bytes, std::string* error = nullptr);
 
 } // namespace zepora::formula

@@ -123,6 +123,9 @@ TEST(RawData, badFilesAreRejectedAndLeaveTheEngineAlone)
         {"count above the capacity", rawFile("TAMBERLOX", "", {seriesRecord("close", {}, 20001)})},
         {"negative count", rawFile("TAMBERLOX", "", {seriesRecord("close", {}, -1)})},
         {"name too long", rawFile("TAMBERLOX", "", {seriesRecord(std::string(2001, 'a'), {}, 0)})},
+        {"one name over the capacity in two records",
+         rawFile("TAMBERLOX", "", {seriesRecord("close", std::vector<double>(15000), 15000),
+                                   seriesRecord("CLOSE", std::vector<double>(5001), 5001)})},
         {"source longer than the file", good.substr(0, 9) + std::string("\xff\xff\x00\x00", 4)},
     };
     for (const auto& c : cases) {
