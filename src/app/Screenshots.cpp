@@ -1,0 +1,94 @@
+// zepora-screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N]
+// Renders the login window, signs in, and renders the main window after ticks have flowed for a while.
+// Meant for an offscreen platform (scripts/screenshots sets it).
+#include "core/Paths.h"
+#include "session/TAppDM.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Screenshot.h"
+#include "ui/common/TerminalApplication.h"
+#include "ui/dialogs/TfrmLoginX.h"
+
+#if __has_include("ui/workspace/TfrmExplorer.h")
+#include "ui/workspace/TfrmExplorer.h"
+#define ZEPORA_HAS_MAIN_WINDOW 1
+#endif
+
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace zepora;
+
+namespace {
+
+// Lets the event loop run for a while: the windows settle, ticks arrive and repaint.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool shoot(QWidget* window, const QString& path)
+{
+    QString error;
+    if (!ui::GrabToPng(window, path, &error)) {
+        std::fprintf(stderr, "zepora-screenshots: %s\n", qPrintable(error));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::string> opt{{"--seconds", "4"}};
+    for (int i = 1; i + 1 < argc; i += 2) opt[argv[i]] = argv[i + 1];
+    if (!opt.count("--app-dir") || !opt.count("--out") || !opt.count("--user") || !opt.count("--password")) {
+        std::fprintf(stderr, "usage: zepora-screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N]\n");
+        return 2;
+    }
+    ui::TerminalApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Zepora Trade System"));
+    ui::SetMessageBoxHook([](ui::MessageKind, const QString& caption, const QString& text) {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+        return false;
+    });
+    const QString out = QString::fromStdString(opt["--out"]);
+    QDir().mkpath(out);
+
+    session::TAppDM::Options options;
+    options.appDir = opt["--app-dir"];
+    session::TAppDM dm(options);
+    auto login = std::make_unique<ui::TfrmLoginX>(dm);
+    login->show();
+    settle(300);
+    if (!shoot(login.get(), out + QStringLiteral("/login.png"))) return 1;
+    login->cmbUser->setEditText(QString::fromStdString(opt["--user"]));
+    login->edtPwd->setText(QString::fromStdString(opt["--password"]));
+    login->BitBtn4Click();
+    if (login->result() != QDialog::Accepted) {
+        std::fprintf(stderr, "zepora-screenshots: the sign-in failed\n");
+        return 1;
+    }
+    login.reset();
+#ifdef ZEPORA_HAS_MAIN_WINDOW
+    auto window = std::make_unique<ui::TfrmExplorer>(dm);
+    window->resize(1366, 768);
+    window->show();
+    settle(std::stoi(opt["--seconds"]) * 1000);
+    if (!shoot(window.get(), out + QStringLiteral("/main.png"))) return 1;
+#else
+    std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");
+#endif
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The terminal's entry: the start switch, the application, the controller, the login, the main window.
+#include "core/DebugLog.h"
+#include "core/Paths.h"
+#include "session/TAppDM.h"
+#include "ui/common/KeychainSecretStore.h"
+#include "ui/common/ShippedFiles.h"
+#include "ui/common/StartSwitch.h"
+#include "ui/common/TerminalApplication.h"
+#include "ui/dialogs/TfrmLoginX.h"
+
+#if __has_include("ui/workspace/TfrmExplorer.h")
+#include "ui/workspace/TfrmExplorer.h"
+#define ZEPORA_HAS_MAIN_WINDOW 1
+#endif
+
+#include <QIcon>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+using namespace zepora;
+
+namespace {
+
+// The distribution file is looked up like every shipped file, so a demo home can carry its own.
+std::string programDirectory()
+{
+    const std::string dst = core::FindShippedFile("Distribution.dst");
+    std::error_code ec;
+    if (std::filesystem::exists(core::ToNativePath(dst), ec))
+        return std::filesystem::path(core::ToNativePath(dst)).parent_path().string();
+    return core::AppDir();
+}
+
+int run(int argc, char** argv, const ui::StartSwitch& start)
+{
+    ui::TerminalApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zepora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zepora Trade System"));
+    const std::string appDir = programDirectory();
+    const std::string icon = ui::ShippedFilePath(appDir, "zep.ico");
+    if (!icon.empty()) QApplication::setWindowIcon(QIcon(QString::fromStdString(core::ToNativePath(icon))));
+
+    ui::KeychainSecretStore secrets;
+    session::TAppDM::Options options;
+    options.debugStart = start.debug;
+    options.appDir = appDir;
+    options.secrets = &secrets;
+    session::TAppDM dm(options);
+    // Until a main window takes it over, the server's session end ends the program.
+    dm.Trading->OnSessionEnd = [] { QCoreApplication::exit(0); };
+
+    bool signedIn = false;
+    {
+        ui::TfrmLoginX login(dm);
+        signedIn = login.exec() == QDialog::Accepted;
+    }
+    if (!signedIn) return 0;
+#ifdef ZEPORA_HAS_MAIN_WINDOW
+    auto window = std::make_unique<ui::TfrmExplorer>(dm);
+    window->showMaximized();
+    return app.exec();
+#else
+    return 0;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const ui::StartSwitch start = ui::ParseStartSwitch(std::vector<std::string>(argv + 1, argv + argc));
+    if (!start.run) {
+        // The updater starts the terminal with -VIDEZ; without a switch nothing is shown.
+        std::fprintf(stderr, "zepora: start with -VIDEZ (or -DEBUG for the servers of CntConfig.ini)\n");
+        return 0;
+    }
+    try {
+        return run(argc, argv, start);
+    } catch (const std::exception& e) {
+        core::WriteLogFmt("Application Error: %s", e.what());
+        std::fprintf(stderr, "zepora: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zepora::ui {
+
+enum class MessageKind { Info, Question };
+
+// Replaces the message boxes while set (tests pre-answer them): gets the kind, caption and text and
+// returns the answer (true = yes / OK).
+using MessageBoxHook = std::function<bool(MessageKind kind, const QString& caption, const QString& text)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+// A notice captioned "信息".
+void ShowInfo(QWidget* parent, const QString& text);
+// A yes/no question captioned "询问"; true for yes.
+bool AskYesNo(QWidget* parent, const QString& text);
+
+} // namespace zepora::ui
