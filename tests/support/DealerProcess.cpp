@@ -1,0 +1,18 @@
+#include "support/DealerProcess.h"
+
+namespace zepora::test {
+
+bool DealerProcess::start(const QStringList& extra)
+{
+    if (m_tradePort == 0) {
+        m_tradePort = FreeTcpPort();
+        do m_tickPort = FreeTcpPort();
+        while (m_tickPort == m_tradePort);
+    }
+    QStringList args = {"--trade-port", QString::number(m_tradePort), "--tick-port", QString::number(m_tickPort),
+                        "--db", dbPath(), "--seed", "11"};
+    args += extra;
+    return m_process.start(m_executable, args, m_tradePort) && WaitForPort(m_tickPort, 5000);
+}
+
+} // namespace zepora::test
