@@ -27,10 +27,16 @@ bool LoadDefaultIndicators(TIndicators& lib, std::string* error)
 
 bool LoadIndicatorsOrDefaults(TIndicators& lib, const std::string& path, std::string* error)
 {
-    if (QFile::exists(QString::fromStdString(core::ToNativePath(path)))) return lib.LoadFromFile(path, error);
-    if (!LoadDefaultIndicators(lib, error)) return false;
-    lib.SetFileName(path);
-    return true;
+    const auto exists = [](const std::string& p) {
+        return QFile::exists(QString::fromStdString(core::ToNativePath(p)));
+    };
+    if (exists(path)) return lib.LoadFromFile(path, error);
+    // A copy installed beside the program may have been adapted by the distributor.
+    const std::string shipped = core::FindShippedFile("Chart.ind");
+    const bool loaded = (shipped != path && exists(shipped) && lib.LoadFromFile(shipped)) ||
+                        LoadDefaultIndicators(lib, error);
+    if (loaded) lib.SetFileName(path);
+    return loaded;
 }
 
 } // namespace zepora::formula
