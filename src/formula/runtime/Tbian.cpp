@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace zepora::formula {
 
@@ -9,13 +13,62 @@ namespace {
 
 int clampCount(int count) { return std::clamp(count, 0, Tbian::kCapacity); }
 
+constexpr size_t kBlockBytes = sizeof(double) * Tbian::kCapacity;
+constexpr size_t kPoolLimit = 64; // at most 10 MB kept
+
+// Never destroyed, so series freed during static destruction still find it.
+struct BlockPool {
+    std::mutex lock;
+    std::vector<double*> free;
+};
+
+BlockPool& pool()
+{
+    static BlockPool* blocks = new BlockPool;
+    return *blocks;
+}
+
+double* acquireBlock()
+{
+    double* block = nullptr;
+    {
+        BlockPool& p = pool();
+        std::lock_guard<std::mutex> guard(p.lock);
+        if (!p.free.empty()) {
+            block = p.free.back();
+            p.free.pop_back();
+        }
+    }
+    if (block) {
+        std::memset(block, 0, kBlockBytes);
+        return block;
+    }
+    block = static_cast<double*>(std::calloc(Tbian::kCapacity, sizeof(double)));
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
 } // namespace
 
 Tbian::Tbian(std::string name, int count)
     : m_name(std::move(name))
     , m_count(clampCount(count))
-    , m_values(kCapacity, 0.0)
+    , m_values(acquireBlock())
 {
+}
+
+void Tbian::ReleaseValues::operator()(double* p) const
+{
+    BlockPool& blocks = pool();
+    {
+        std::lock_guard<std::mutex> guard(blocks.lock);
+        if (blocks.free.size() < kPoolLimit) {
+            blocks.free.push_back(p);
+            return;
+        }
+    }
+    std::free(p);
 }
 
 void Tbian::setCount(int count) { m_count = clampCount(count); }
@@ -31,8 +84,8 @@ void Tbian::assign(const Tbian& other)
 void Tbian::setValues(const double* values, int n)
 {
     m_count = clampCount(n);
-    if (m_count > 0 && values != m_values.data())
-        std::memmove(m_values.data(), values, sizeof(double) * static_cast<size_t>(m_count));
+    if (m_count > 0 && values != m_values.get())
+        std::memmove(m_values.get(), values, sizeof(double) * static_cast<size_t>(m_count));
 }
 
 int Tbian::IndexOfValue(double x) const

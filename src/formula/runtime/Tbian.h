@@ -1,7 +1,7 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace zepora::formula {
 
@@ -22,8 +22,8 @@ public:
     // Clamped to 0 .. kCapacity; the values are kept.
     void setCount(int count);
 
-    double* values() { return m_values.data(); }
-    const double* values() const { return m_values.data(); }
+    double* values() { return m_values.get(); }
+    const double* values() const { return m_values.get(); }
     double& operator[](int i) { return m_values[static_cast<size_t>(i)]; }
     double operator[](int i) const { return m_values[static_cast<size_t>(i)]; }
 
@@ -39,7 +39,12 @@ public:
 private:
     std::string m_name;
     int m_count = 0;
-    std::vector<double> m_values;
+    // Blocks go back to a small pool instead of the system: engines create and free many
+    // series on every compile, and mapping 160 KB from the system each time costs more than the run.
+    struct ReleaseValues {
+        void operator()(double* p) const;
+    };
+    std::unique_ptr<double[], ReleaseValues> m_values;
 };
 
 } // namespace zepora::formula
