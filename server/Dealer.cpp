@@ -82,6 +82,15 @@ bool Dealer::start(std::string& error)
         }
     }
     if (m_options.tickIntervalMs > 0) m_tickTimer.start(m_options.tickIntervalMs);
+    // The overnight charge runs when the dealer's day changes.
+    m_day = wallSeconds() / 86400;
+    connect(&m_dayTimer, &QTimer::timeout, this, [this] {
+        const std::int64_t day = wallSeconds() / 86400;
+        if (day == m_day) return;
+        m_day = day;
+        for (const ChangeSet& c : m_engine->chargeOvernight()) m_trading->publish(c);
+    });
+    m_dayTimer.start(30000);
     if (m_options.broadcastSeconds > 0) m_broadcastTimer.start(m_options.broadcastSeconds * 1000);
     return true;
 }

@@ -61,6 +61,8 @@ private:
     FeedService* m_data = nullptr;
     QTimer m_tickTimer;
     QTimer m_broadcastTimer;
+    QTimer m_dayTimer;
+    std::int64_t m_day = 0;
 };
 
 } // namespace zepora::dealer

@@ -76,6 +76,12 @@ void seedProducts(DealerStore& store)
         p.State = 1;
         p.bCanOpen = p.bCanClose = p.CanTrade = s.canTrade;
         p.Comm = s.comm;
+        // Overnight charge per lot: buyers of gold pay, sellers are paid a little.
+        if (std::string(s.symbol) == "XAUUSD") {
+            p.PRMCAL = 1;
+            p.PrmBuy = 3.0;
+            p.PrmSell = -1.0;
+        }
         store.products().upsert(p);
 
         TCompParamItem cp;

@@ -6,6 +6,7 @@
 #include "serial/TSerializer.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace zepora::dealer {
@@ -89,6 +90,37 @@ void TradingEngine::liquidate(TCustomerItem& c, ChangeSet& changes)
         closePart(c, *worst, worst->Qty - worst->CloseQty, price, core::Utf8ToGbk("强制平仓"), changes);
         forget(worst->BillId);
     }
+}
+
+std::vector<ChangeSet> TradingEngine::chargeOvernight()
+{
+    std::map<std::string, ChangeSet> byCustomer;
+    SqlTransaction tx(m_store.db());
+    for (auto& [id, b] : m_bills) {
+        const TProductItem* p = product(b->Symbol);
+        TCustomerItem* c = customer(b->CustId);
+        if (b->State != 1 || !p || !c || p->DAmount <= 0) continue;
+        const double lots = static_cast<double>(b->Amount - b->CloseAmount) / p->DAmount;
+        const double charge = RoundTo((b->itype == 1 ? p->PrmBuy : p->PrmSell) * lots, 2);
+        if (charge == 0) continue;
+        b->Prms = RoundTo(b->Prms + charge, 2);
+        c->Prms = RoundTo(c->Prms + charge, 2);
+        addFund(*c, "PF", -charge, b.get(), core::Utf8ToGbk("隔夜仓息"));
+        saveBill(*b);
+        ChangeSet& changes = byCustomer[c->CustId];
+        changes.custId = c->CustId;
+        changes.account = true;
+        serial::encodeRecord(*b, changes.openBills);
+    }
+    std::vector<ChangeSet> out;
+    for (auto& [id, changes] : byCustomer) {
+        TCustomerItem* c = customer(id);
+        recalcAccount(*c);
+        saveCustomer(*c);
+        out.push_back(std::move(changes));
+    }
+    tx.commit();
+    return out;
 }
 
 std::vector<ChangeSet> TradingEngine::processMarket(const std::string& symbol)

@@ -94,6 +94,10 @@ public:
     TradeResult modifyOrder(const std::string& sessionCust, const model::TCustBillItem& req, ChangeSet& changes);
     std::vector<TradeResult> closeAll(const std::string& sessionCust, ChangeSet& changes);
 
+    // The overnight charge of every open position (the product's PrmBuy or PrmSell per lot, positive =
+    // the customer pays), booked as a "PF" fund movement; once per server day.
+    std::vector<ChangeSet> chargeOvernight();
+
     // --- queries (records back to back)
     std::vector<const model::TCustBillItem*> billsOf(const std::string& custId, int state, const std::string& symbol) const;
     core::Bytes queryHistory(const std::string& custId, double from, double to);

@@ -286,6 +286,22 @@ TEST_F(EngineTest, forcedLiquidationClosesTheWorstPositionsFirst)
     EXPECT_DOUBLE_EQ(demo1().Balance, 100000.0 - 200.0 - 4000 * 14.5);
 }
 
+TEST_F(EngineTest, overnightChargesArePositionInterest)
+{
+    ASSERT_TRUE(order("XAUUSD", 1, 20).ok()); // two lots bought: pays 3 per lot
+    ASSERT_TRUE(order("XAUUSD", 0, 10).ok()); // one lot sold: is paid 1
+    ASSERT_TRUE(order("EURUSD", 1, 10).ok()); // no premium on this product
+    const double before = demo1().Balance;
+    const auto changes = engine->chargeOvernight();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(decodeAll<TCustBillItem>(changes[0].openBills).size(), 2u);
+    EXPECT_DOUBLE_EQ(demo1().Balance, before - 6.0 + 1.0);
+    EXPECT_DOUBLE_EQ(demo1().Prms, 5.0);
+    auto pf = decodeAll<TCustFundItem>(engine->queryFunds("DEMO1", 0, clock + 1, "PF"));
+    ASSERT_EQ(pf.size(), 2u);
+    EXPECT_DOUBLE_EQ(pf[0]->AMOUNT + pf[1]->AMOUNT, -5.0);
+}
+
 TEST_F(EngineTest, signInRegistrationAndPasswordChange)
 {
     using zepora::core::PasswordDigest;
