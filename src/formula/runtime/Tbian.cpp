@@ -7,6 +7,24 @@
 #include <new>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPORA_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPORA_ASAN 1
+#endif
+#ifdef ZEPORA_ASAN
+#include <sanitizer/asan_interface.h>
+// A pooled block stays poisoned, so a series used after it was freed is still caught.
+#define POOLED(p) ASAN_POISON_MEMORY_REGION(p, kBlockBytes)
+#define REUSED(p) ASAN_UNPOISON_MEMORY_REGION(p, kBlockBytes)
+#else
+#define POOLED(p) ((void)(p))
+#define REUSED(p) ((void)(p))
+#endif
+
 namespace zepora::formula {
 
 namespace {
@@ -40,6 +58,7 @@ double* acquireBlock()
         }
     }
     if (block) {
+        REUSED(block);
         std::memset(block, 0, kBlockBytes);
         return block;
     }
@@ -64,6 +83,7 @@ void Tbian::ReleaseValues::operator()(double* p) const
     {
         std::lock_guard<std::mutex> guard(blocks.lock);
         if (blocks.free.size() < kPoolLimit) {
+            POOLED(p);
             blocks.free.push_back(p);
             return;
         }
