@@ -129,7 +129,7 @@ private:
     std::vector<Slot> m_table = std::vector<Slot>(16);
     std::vector<std::vector<ItemT*>> m_items;
     std::vector<std::pair<std::string, std::int32_t>> m_long;
-    const std::vector<ItemT*> m_none;
+    const std::vector<ItemT*> m_none{};
 };
 
 } // namespace zepora::model
