@@ -1,7 +1,7 @@
 #include "server/chart/BarHistory.h"
 
 #include "model/BarProtocol.h"
-#include "model/Rounding.h"
+#include "server/market/TMarket.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,10 +79,11 @@ HistoryBar BarHistory::syntheticMinute(const Series& s, std::size_t k) const
     const double open = k + 1 < s.closes.size() ? s.closes[k + 1] : close;
     const std::uint64_t h = mix(s.seed ^ (k * 0x100000001B3ull));
     const double wick = s.sigma * std::max(open, close);
-    b.open = model::RoundTo(open, s.digit);
-    b.close = model::RoundTo(close, s.digit);
-    b.high = model::RoundTo(std::max(open, close) + wick * unit(h), s.digit);
-    b.low = model::RoundTo(std::min(open, close) - wick * unit(mix(h)), s.digit);
+    // Plain rounding is enough for made-up prices, and months of minutes go through here per request.
+    b.open = TMarket::roundTo(open, s.digit);
+    b.close = TMarket::roundTo(close, s.digit);
+    b.high = TMarket::roundTo(std::max(open, close) + wick * unit(h), s.digit);
+    b.low = TMarket::roundTo(std::min(open, close) - wick * unit(mix(h)), s.digit);
     b.volume = static_cast<double>(10 + (h % 90));
     return b;
 }
@@ -111,8 +112,6 @@ std::vector<HistoryBar> BarHistory::bars(const std::string& symbol, std::int32_t
     auto it = m_series.find(upper(symbol));
     if (it == m_series.end() || !validPeriod(period) || maxBars == 0) return out;
     Series& s = it->second;
-    generate(s);
-    const std::size_t wanted = std::min<std::size_t>(m_minutes, maxBars * static_cast<std::size_t>(period) + period);
     auto add = [&](const HistoryBar& m) {
         const std::int64_t start = model::BarStart(period, m.time);
         if (out.empty() || out.back().time != start) {
@@ -125,7 +124,17 @@ std::vector<HistoryBar> BarHistory::bars(const std::string& symbol, std::int32_t
         b.close = m.close;
         b.volume += m.volume;
     };
-    for (std::size_t k = wanted; k-- > 0;) add(syntheticMinute(s, k));
+    const auto key = std::make_tuple(it->first, period, maxBars);
+    auto cached = m_cache.find(key);
+    if (cached == m_cache.end()) {
+        generate(s);
+        const std::size_t wanted = std::min<std::size_t>(m_minutes, maxBars * static_cast<std::size_t>(period) + period);
+        for (std::size_t k = wanted; k-- > 0;) add(syntheticMinute(s, k));
+        if (out.size() > maxBars) out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(maxBars));
+        cached = m_cache.emplace(key, out).first;
+    } else {
+        out = cached->second;
+    }
     for (const HistoryBar& m : s.live) add(m);
     if (out.size() > maxBars) out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(maxBars));
     return out;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace zepora::dealer {
@@ -51,6 +52,8 @@ private:
     std::int64_t m_anchorMinute;
     std::size_t m_minutes;
     std::map<std::string, Series> m_series;
+    // The synthetic part, aggregated, per symbol, period and bar count: it never changes.
+    std::map<std::tuple<std::string, std::int32_t, std::size_t>, std::vector<HistoryBar>> m_cache;
 };
 
 } // namespace zepora::dealer
