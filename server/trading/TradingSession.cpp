@@ -19,6 +19,8 @@ namespace cmd = zepora::session::cmd;
 
 namespace {
 constexpr int kMaxFailedSignIns = 5;
+// A person registers one practice account; a connection that keeps registering is a script.
+constexpr int kMaxRegistrations = 3;
 
 template <class R>
 void decodeWhole(R& rec, std::string_view payload)
@@ -149,8 +151,10 @@ void TradingSession::registerAccount(std::uint32_t tag, std::string_view payload
 {
     TCustomerItem req;
     decodeWhole(req, payload);
+    if (m_registrations >= kMaxRegistrations) return refuse(tag, code::kRegisterFailed);
     std::string id;
     const int rc = m_service.engine().registerCustomer(req, id);
+    if (rc == 0) ++m_registrations;
     if (rc != 0) return refuse(tag, rc);
     std::fprintf(stderr, "trading: practice account %s registered\n", id.c_str());
     core::Bytes out;

@@ -47,6 +47,7 @@ private:
     std::string m_custId;
     bool m_pushStarted = false;
     int m_failedSignIns = 0;
+    int m_registrations = 0;
 };
 
 } // namespace zepora::dealer

@@ -9,6 +9,9 @@
 #include "model/TCompParamItem.h"
 #include "model/TCompanyItem.h"
 #include "model/TCustBill_Query.h"
+#include "model/TCustFundItem.h"
+#include "model/TCustFundSummItem.h"
+#include "model/TCustFund_Query.h"
 #include "model/TCustHistoryItem.h"
 #include "model/TMailItem.h"
 #include "model/TSoftDistribution.h"
@@ -590,6 +593,85 @@ TEST(DealerPorts, aSeparateChartDataPortServesBarsButNoTicks)
     ASSERT_EQ(bodies.size(), 1u) << "no ticks on the chart-data port";
     EXPECT_EQ(BarRequestPeriod(bodies[0]), 60);
     EXPECT_GT(bodies[0].size(), 148u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DealerE2E, closeAllRefreshAndStatementQueriesOverTheWire)
+{
+    auto c = signedIn("DEMO5");
+    for (const char* symbol : {"XAUUSD", "EURUSD"}) {
+        ASSERT_TRUE(c->post(5301, bill(symbol, 1, 2, "MO", 0, 0, "DEMO5")));
+        Frame f;
+        ASSERT_TRUE(c->takePush(5302, f));
+    }
+    c->pushes.clear();
+    ASSERT_TRUE(c->post(5307, "DEMO5"));
+    Frame f;
+    ASSERT_TRUE(c->takePush(301, f));
+    EXPECT_EQ(decodeAll<TCustomerItem>(f.payload).at(0)->OpenTrades, 0);
+    int closed = 0;
+    for (const Frame& p : c->pushes)
+        if (p.command == 5105)
+            for (auto& b : decodeAll<TCustBillItem>(p.payload)) closed += b->State == 3;
+    EXPECT_EQ(closed, 2);
+
+    c->pushes.clear();
+    ASSERT_TRUE(c->post(323, "DEMO5"));
+    ASSERT_TRUE(c->takePush(301, f));
+    EXPECT_EQ(decodeAll<TCustomerItem>(f.payload).at(0)->CustId, "DEMO5");
+
+    const double now = dealer->engine().now();
+    TCustBill_Query hq;
+    hq.CustId = "DEMO5";
+    hq.BillState = 3;
+    hq.dtStart = now - 1;
+    hq.dtEnd = now + 1;
+    ASSERT_TRUE(c->request(6022, encode(hq), f));
+    EXPECT_EQ(f.command, 6022);
+    EXPECT_EQ(decodeAll<TCustHistoryItem>(f.payload).size(), 2u);
+    hq.dtStart = now + 1;
+    hq.dtEnd = now + 2;
+    ASSERT_TRUE(c->request(6022, encode(hq), f));
+    EXPECT_TRUE(f.payload.empty()) << "history filters on the closing time";
+
+    TCustFund_Query fq;
+    fq.CustId = "DEMO5";
+    fq.dtStart = now - 1;
+    fq.dtEnd = now + 1;
+    ASSERT_TRUE(c->request(6003, encode(fq), f));
+    EXPECT_EQ(f.command, 6003);
+    std::set<std::string> kinds;
+    for (auto& fund : decodeAll<TCustFundItem>(f.payload)) kinds.insert(fund->FUNDTYPE);
+    EXPECT_TRUE(kinds.count("PL"));
+    EXPECT_TRUE(kinds.count("CF"));
+    ASSERT_TRUE(c->request(6001, encode(fq), f));
+    EXPECT_EQ(f.command, 6001);
+    auto summ = decodeAll<TCustFundSummItem>(f.payload);
+    ASSERT_EQ(summ.size(), 1u);
+    EXPECT_DOUBLE_EQ(summ[0]->Balance, summ[0]->Balance_End);
+    fq.CustId = "DEMO1";
+    ASSERT_TRUE(c->request(6003, encode(fq), f));
+    EXPECT_EQ(f.command, 102) << "another account's statement is not handed out";
+}
+
+TEST_F(DealerE2E, registrationNeedsANameAndIsLimitedPerConnection)
+{
+    auto anon = client();
+    TCustomerItem reg;
+    Frame f;
+    ASSERT_TRUE(anon->request(303, encode(reg), f));
+    EXPECT_EQ(f.command, 102);
+    EXPECT_EQ(codeOf(f), 20101);
+    reg.FirstName = "x";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(anon->request(303, encode(reg), f));
+        EXPECT_EQ(f.command, 101);
+    }
+    ASSERT_TRUE(anon->request(303, encode(reg), f));
+    EXPECT_EQ(codeOf(f), 20100);
 }
 
 } // namespace
