@@ -39,8 +39,8 @@ public:
     static constexpr int kMaxFeedCount = 19999;
     static constexpr double kNoPreviousClose = -10000000.0;
 
-    // With a parent the engine shares the parent's data series and attached inputs; the parent must
-    // outlive it.
+    // With a parent the engine shares the parent's data series and attached inputs (they live as long
+    // as any engine sharing them); everything else is its own.
     explicit TGS(TGS* parent = nullptr);
     ~TGS();
     TGS(const TGS&) = delete;
@@ -65,13 +65,15 @@ public:
     // Shows a text through the sink (the debug log when none is set).
     void Show(const std::string& text) const;
 
-    // ---- feeding data (the chart, on the master engine)
+    // ---- feeding data (the chart, on the master engine); at most 19998 values per call and 20000 per
+    // series, else the error text says so and nothing changes
     bool AddSeries(const std::string& name, const double* values, int n);
     bool PutValue(const std::string& name, bool append, double value);
     void ClearData();
 
     // ---- running
-    // The index of the code line after the last one executed, or -1 without code or bars.
+    // The number of code lines when all ran, the index of the line that ended the run, or -1 without
+    // code or bars.
     int Run();
     void ClearProgram();
     int BarCount() const;
