@@ -17,6 +17,15 @@ FeedService::FeedService(BarHistory& history, bool serveTicks, ConnectionLimits 
     connect(&m_server, &QTcpServer::newConnection, this, &FeedService::onNewConnection);
 }
 
+FeedService::~FeedService()
+{
+    // The connections outlive this object's members by a moment: they must not call back into it.
+    for (Client& c : m_clients) {
+        c.conn->setClosedHandler({});
+        c.conn->setBodyHandler({});
+    }
+}
+
 bool FeedService::listen(const QHostAddress& address, quint16 port) { return m_server.listen(address, port); }
 
 void FeedService::onNewConnection()

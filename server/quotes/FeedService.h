@@ -21,6 +21,7 @@ class FeedService : public QObject {
 public:
     FeedService(BarHistory& history, bool serveTicks, ConnectionLimits limits, std::string name,
                 QObject* parent = nullptr);
+    ~FeedService() override;
 
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return m_server.serverPort(); }

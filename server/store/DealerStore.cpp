@@ -10,6 +10,8 @@
 #include "model/TProductItem.h"
 #include "model/TSYSParamItem.h"
 
+#include <filesystem>
+
 namespace zepora::dealer {
 
 using namespace zepora::model;
@@ -27,6 +29,10 @@ DealerStore::DealerStore(const std::string& path)
     , m_mails(m_db, "mails", TMailItem::staticRecordType(), {"FId"})
 {
     if (path != ":memory:") {
+        // The store holds the accounts' password digests: only the dealer's user may read it.
+        std::error_code ignored;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ignored);
         m_db.execFixed("PRAGMA journal_mode=WAL");
         m_db.execFixed("PRAGMA synchronous=NORMAL");
     }
