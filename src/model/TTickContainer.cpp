@@ -38,6 +38,15 @@ TSymbolTicks* TTickContainer::RegisterSymbol(std::string_view symbol, std::strin
     return item;
 }
 
+void TTickContainer::RegisterProducts(TProducts& products)
+{
+    serial::TLumCollection::Guard guard(products);
+    for (int i = 0; i < products.Count(); ++i) {
+        const TProductItem& p = *products.Items(i);
+        RegisterSymbol(p.Symbol, p.DSymbol, p.dUnit, p.Pips);
+    }
+}
+
 bool TTickContainer::FindSymbol(std::string_view symbol, TSymbolTicks*& item)
 {
     std::lock_guard guard(Mutex());

@@ -15,6 +15,8 @@
 
 namespace zepora::model {
 
+class TProducts;
+
 // The tick store: the registered symbols with their last ticks, the quote link, and the observers every
 // tick is handed to in registration order (products, bills, summaries, windows).
 // Lock order: the store's collection lock, then the observer lock, then each observer's own lock.
@@ -34,6 +36,8 @@ public:
 
     // The existing item when the symbol is registered (left as it is); otherwise a new one.
     TSymbolTicks* RegisterSymbol(std::string_view symbol, std::string_view dsymbol, double dUnit, std::int32_t pips);
+    // Registers every product's Symbol, DSymbol, dUnit and Pips, as after a product fetch or push.
+    void RegisterProducts(TProducts& products);
     bool FindSymbol(std::string_view symbol, TSymbolTicks*& item);
     // The newest stored tick of the symbol; false when it is unknown or has none.
     bool GetLastTick(std::string_view symbol, TTickRec& tick);

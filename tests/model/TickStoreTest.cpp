@@ -117,6 +117,17 @@ TEST_F(TickStore, registrationKeepsTheFirstValues)
     EXPECT_EQ(again->dUnit, 0.0001);
     EXPECT_EQ(again->DSymbol, "AUD");
     EXPECT_EQ(store.RegisterSymbol("ZERO", "Z", 0, 0)->Digit, 0);
+
+    TProducts products;
+    auto* gold = addProduct(products, "XAGUSD", 1, 3, 0.001);
+    gold->DSymbol = "SILVER";
+    gold->Pips = 20;
+    store.RegisterProducts(products);
+    TSymbolTicks* silver = nullptr;
+    ASSERT_TRUE(store.FindSymbol("XAGUSD", silver));
+    EXPECT_EQ(silver->DSymbol, "SILVER");
+    EXPECT_EQ(silver->Pips, 20);
+    EXPECT_EQ(silver->Digit, 3);
     EXPECT_EQ(store.RegisterSymbol("GOLD2", "G", 0.01, 0)->Digit, 2);
 }
 
