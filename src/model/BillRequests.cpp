@@ -56,7 +56,7 @@ void BuildNewBill(const TProductItem& product, const TCustomerItem& account, con
     bill.dUnit = product.dUnit;
     bill.UnitSize = toInt32(account.LotStep() * product.DAmount);
     bill.Leverage = account.Leverage;
-    bill.Qty = wholeSteps(input.Quantity, account.LotStep());
+    bill.Qty = input.Lots >= 0 ? input.Lots : wholeSteps(input.Quantity, account.LotStep());
     bill.Amount = amountOf(bill.Qty, bill.UnitSize);
     bill.PipValue = bill.Amount * bill.dUnit * product.Rate;
     bill.usedMrg = bill.Leverage != 0 ? static_cast<double>(bill.Amount) / bill.Leverage * product.MRate : 0;
@@ -67,13 +67,18 @@ void BuildNewBill(const TProductItem& product, const TCustomerItem& account, con
 void BuildCloseRequest(const TCustBillItem& position, const TCustomerItem& account, double quantity,
                        TCustBillItem& request)
 {
+    BuildCloseRequestLots(position, wholeSteps(quantity, account.LotStep()), request);
+}
+
+void BuildCloseRequestLots(const TCustBillItem& position, std::int32_t lots, TCustBillItem& request)
+{
     serial::copyByName(position, request);
     request.PipValue = position.PipValue;
     request.FId = 0;
     request.BillId.clear();
     request.stype = "CT";
     request.itype = position.itype == 0 ? 1 : 0;
-    request.Qty = wholeSteps(quantity, account.LotStep());
+    request.Qty = lots;
     request.CloseQty = 0;
     request.Amount = amountOf(request.Qty, request.UnitSize);
     request.CloseAmount = 0;
