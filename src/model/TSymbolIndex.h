@@ -13,26 +13,24 @@ namespace zepora::model {
 
 // The items of a keyed list grouped by Symbol (ignoring the case of ASCII letters), in list order, so
 // that a tick touches only the items of its symbol. The owning list invalidates it whenever items join,
-// leave, move or are assigned; it is rebuilt at the next lookup. A Symbol changed in place on an item
-// that stays in the list must be followed by the list's SymbolsChanged().
+// leave, move or are assigned; it is rebuilt at the next lookup, and also whenever the item count has
+// changed or a cached position no longer holds an item of the symbol. It keeps positions, not item
+// addresses, so a change it was not told about can cost a rebuild but never reach a freed item. A
+// Symbol changed in place to another item's symbol must be followed by the list's SymbolsChanged().
 template <class ItemT>
 class TSymbolIndex {
 public:
     void Invalidate() { m_valid = false; }
 
-    // The items whose Symbol equals `symbol`, in list order; empty when none.
+    // The items whose Symbol equals `symbol`, in list order; empty when none. Valid until the next lookup.
     const std::vector<ItemT*>& Lookup(const serial::TLumCollectionOf<ItemT>& list, std::string_view symbol)
     {
-        if (!m_valid) rebuild(list);
-        const std::vector<ItemT*>& found = find(symbol);
-        // A cached item that no longer carries the symbol means an in-place change: start again.
-        for (const ItemT* item : found) {
-            if (!sameFolded(item->Symbol, symbol)) {
-                rebuild(list);
-                return find(symbol);
-            }
+        if (!m_valid || m_count != list.Count()) rebuild(list);
+        if (!fill(list, symbol)) {
+            rebuild(list);
+            fill(list, symbol);
         }
-        return found;
+        return m_result;
     }
 
 private:
@@ -83,7 +81,7 @@ private:
         return at;
     }
 
-    const std::vector<ItemT*>& find(std::string_view symbol) const
+    const std::vector<int>& find(std::string_view symbol) const
     {
         if (symbol.size() > kShortSymbol) {
             const std::string text = textOf(symbol);
@@ -95,7 +93,20 @@ private:
         return slot.bucket < 0 ? m_none : m_items[static_cast<std::size_t>(slot.bucket)];
     }
 
-    std::vector<ItemT*>& bucketFor(std::string_view symbol)
+    // The items at the cached positions of the symbol; false when one of them no longer carries it.
+    bool fill(const serial::TLumCollectionOf<ItemT>& list, std::string_view symbol)
+    {
+        m_result.clear();
+        for (int at : find(symbol)) {
+            if (at >= list.Count()) return false;
+            ItemT* item = list.Items(at);
+            if (!sameFolded(item->Symbol, symbol)) return false;
+            m_result.push_back(item);
+        }
+        return true;
+    }
+
+    std::vector<int>& bucketFor(std::string_view symbol)
     {
         if (symbol.size() > kShortSymbol) {
             const std::string text = textOf(symbol);
@@ -121,15 +132,18 @@ private:
         m_table.assign(size, Slot{});
         m_items.clear();
         m_long.clear();
-        for (int i = 0; i < list.Count(); ++i) bucketFor(list.Items(i)->Symbol).push_back(list.Items(i));
+        for (int i = 0; i < list.Count(); ++i) bucketFor(list.Items(i)->Symbol).push_back(i);
+        m_count = list.Count();
         m_valid = true;
     }
 
     bool m_valid = false;
+    int m_count = 0;
     std::vector<Slot> m_table = std::vector<Slot>(16);
-    std::vector<std::vector<ItemT*>> m_items;
+    std::vector<std::vector<int>> m_items; // positions in the list, per symbol
     std::vector<std::pair<std::string, std::int32_t>> m_long;
-    const std::vector<ItemT*> m_none{};
+    const std::vector<int> m_none{};
+    std::vector<ItemT*> m_result; // the answer of the last lookup
 };
 
 } // namespace zepora::model

@@ -356,3 +356,22 @@ TEST(Bills, ticksFollowBillsThatJoinLeaveOrChangeSymbol)
     EXPECT_EQ(book.products.ProductBySymbol("EURUSD"), nullptr);
     EXPECT_EQ(book.products.ProductBySymbol("eurusd2"), book.eur);
 }
+
+TEST(Bills, aBillLeftWhileUpdatesAreHeldIsNeverTouched)
+{
+    Book book;
+    book.bill(book.open, "A", 1, 100, 1.2000);
+    auto* b = book.bill(book.open, "B", 1, 100, 1.2000);
+    bool changed = false;
+    book.open.UpdateTick(tick("EURUSD", 1.2050, 1.2053), changed);
+    TCustBillItem* a = nullptr;
+    int at = -1;
+    ASSERT_TRUE(book.open.FindBill("A", a, at));
+    book.open.BeginUpdate();
+    book.open.Delete(at); // with updates held the list says nothing about it
+    feed(book.products, tick("EURUSD", 1.2010, 1.2013));
+    book.open.UpdateTick(tick("EURUSD", 1.2010, 1.2013), changed);
+    book.open.EndUpdate();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(b->pips, 10);
+}
