@@ -1,0 +1,190 @@
+// 200,000 ticks over 50 symbols, in quote payloads of 10 ticks as the feed sends them, through a signed-in
+// terminal's chain: the tick store, its domain observers (products, 200 open positions, 100 pending
+// orders, summaries) and the main window's observer with the quote board, the position grid, the
+// account grid and the account line. After every payload the event loop runs once, as it does between
+// two frames of the quote link, so repaints are coalesced the way the running terminal coalesces them.
+// The reference is the same chain without the window, in the same run; both read the same payloads.
+// Prints ticks per second of both and the ratio window/domain from CPU time.
+#include "core/DebugLog.h"
+#include "session/TAppDM.h"
+#include "ui/workspace/TLumRateGrid.h"
+#include "ui/workspace/TfrmExplorer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace zepora;
+
+namespace {
+
+constexpr int kSymbols = 50;
+constexpr int kTicks = 200'000;
+constexpr int kTicksPerPayload = 10;
+constexpr int kOpen = 200;
+constexpr int kPending = 100;
+
+std::string symbolName(int i)
+{
+    static const char* bases[] = {"EUR", "GBP", "AUD", "NZD", "CAD", "CHF", "JPY", "CNY", "XAU", "XAG"};
+    return std::string(bases[i % 10]) + "US" + std::to_string(i / 10);
+}
+
+std::vector<std::string> makePayloads()
+{
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> pick(0, kSymbols - 1);
+    std::normal_distribution<double> step(0, 0.0002);
+    std::vector<double> mid(kSymbols);
+    for (int i = 0; i < kSymbols; ++i) mid[i] = 1.0 + i * 0.05;
+    std::vector<std::string> payloads;
+    std::string payload;
+    for (int n = 0; n < kTicks; ++n) {
+        const int s = pick(rng);
+        const double before = mid[s];
+        mid[s] += step(rng);
+        model::TTickRec t;
+        t.SetSymbol(symbolName(s));
+        t.Bid = mid[s];
+        t.Ask = mid[s] + 0.0003;
+        t.High = mid[s] + 0.01;
+        t.Low = mid[s] - 0.01;
+        t.Time = 1'781'000'000 + n / 100;
+        t.Flag = mid[s] >= before ? 1 : -1;
+        char raw[45];
+        t.ToBytes(raw);
+        payload.append(raw, 45);
+        if (payload.size() == 45 * kTicksPerPayload) payloads.push_back(std::move(payload)), payload.clear();
+    }
+    return payloads;
+}
+
+const std::vector<std::string>& payloads()
+{
+    static const std::vector<std::string> p = makePayloads();
+    return p;
+}
+
+// A controller holding what a signed-in session holds, without a server.
+struct Session {
+    QTemporaryDir home;
+    std::unique_ptr<session::TAppDM> dm;
+    Session()
+    {
+        session::TAppDM::Options o;
+        o.appDir = o.dataDir = home.path().toStdString();
+        dm = std::make_unique<session::TAppDM>(o);
+        auto& c = *dm->Customer;
+        c.CustId = "BENCH1";
+        c.bCanTrade = 1;
+        c.Balance = c.Equity = 1'000'000;
+        c.UnitSize = 100000;
+        for (int i = 0; i < kSymbols; ++i) {
+            model::TProductItem* p = dm->Products->Add();
+            p->Symbol = p->DSymbol = symbolName(i);
+            p->sName = p->Symbol;
+            p->Seq = i;
+            p->State = 1;
+            p->Digit = 5;
+            p->dUnit = 0.0001;
+            p->DAmount = 100000;
+            p->itype = i % 10 == 7 ? 2 : (i % 10 == 9 ? 3 : 1);
+            p->RefSymbol = symbolName(7);
+            p->CurrRefSymbol = symbolName(0);
+            dm->Ticks->RegisterSymbol(p->Symbol, p->DSymbol, p->dUnit, 3);
+        }
+        addBills(*dm->Bills, kOpen, 1);
+        addBills(*dm->Pending, kPending, 2);
+        dm->Summs->Rebuild();
+        dm->RegisterTickObservers();
+        dm->Ticks->Active = true;
+    }
+    static void addBills(model::TCustBills& list, int count, int state)
+    {
+        for (int i = 0; i < count; ++i) {
+            model::TCustBillItem* b = list.AddBill((state == 1 ? "B" : "P") + std::to_string(i));
+            b->Symbol = symbolName(i % kSymbols);
+            b->itype = i % 2;
+            b->stype = state == 1 ? "MO" : "ES";
+            b->Qty = 1 + i % 5;
+            b->UnitSize = 10000;
+            b->Amount = b->Qty * b->UnitSize;
+            b->dUnit = 0.0001;
+            b->OpenPrice = 1.0 + (i % kSymbols) * 0.05;
+            b->State = state;
+        }
+    }
+    void feed()
+    {
+        for (const std::string& payload : payloads()) {
+            dm->Ticks->OnIPClientRecvDataX(401, payload.data(), static_cast<int>(payload.size()));
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+void BM_DomainChain(benchmark::State& state)
+{
+    Session s;
+    for (auto _ : state) s.feed();
+    if (s.dm->Products->Items(0)->Bid == 0) state.SkipWithError("no tick reached the products");
+    state.SetItemsProcessed(state.iterations() * kTicks);
+}
+
+void BM_WindowChain(benchmark::State& state)
+{
+    Session s;
+    ui::TfrmExplorer window(*s.dm);
+    window.IdleTimer.stop();
+    s.dm->Ticks->AddObserver(&window.TickObserver());
+    window.resize(1366, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) s.feed();
+    if (window.RateGrid->GetCell(2, 0).isEmpty()) state.SkipWithError("no tick reached the quote board");
+    state.SetItemsProcessed(state.iterations() * kTicks);
+}
+
+BENCHMARK(BM_DomainChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowChain)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times; // CPU ms per iteration
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    core::SetLogFilePath("/dev/null");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto domain = reporter.times.find("BM_DomainChain");
+    const auto window = reporter.times.find("BM_WindowChain");
+    if (domain != reporter.times.end() && window != reporter.times.end()) {
+        std::printf("domain chain: %.0f ticks/s (CPU)\n", kTicks / (domain->second / 1000.0));
+        std::printf("whole chain with the main window: %.0f ticks/s (CPU)\n", kTicks / (window->second / 1000.0));
+        std::printf("ratio window/domain: %.1f\n", window->second / domain->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

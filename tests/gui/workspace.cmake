@@ -1,0 +1,5 @@
+# Main window and grids.
+list(APPEND gui_test_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/workspace/GridsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/workspace/ExplorerTest.cpp
+)
