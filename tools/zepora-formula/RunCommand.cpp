@@ -22,6 +22,8 @@ bool loadAndCompile(zepora::formula::TGS& engine, const Options& options, std::s
         reportEngineError(engine, lastShown);
         return false;
     }
+    // The first run may stop at a failing function; the table still shows what was computed.
+    if (!engine.ErrorText().empty() && engine.ErrorText() != lastShown) printError(engine.ErrorText());
     return true;
 }
 

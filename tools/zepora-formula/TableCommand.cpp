@@ -27,7 +27,8 @@ int tableCommand(const Args& args)
         printError(core::Utf8ToGbk("加载:") + path + core::Utf8ToGbk(" 失败!") + (error.empty() ? "" : " " + error));
         return 1;
     }
-    if (!error.empty() && error != lastShown) printError(error); // the stored formula did not compile
+    // The stored formula failed to compile or its run stopped early: say so, the data is still shown.
+    if (!engine.ErrorText().empty() && engine.ErrorText() != lastShown) printError(engine.ErrorText());
     if (options.output.empty()) {
         printOut(zepora::formula::FormatTable(engine));
         return 0;

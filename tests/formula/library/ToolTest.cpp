@@ -119,6 +119,16 @@ TEST_F(ZeporaFormulaTool, runBinAndTableGiveTheEnginesExport)
     EXPECT_EQ(written, expected) << "the file is the GBK export, byte for byte";
 }
 
+TEST_F(ZeporaFormulaTool, aRunThatStopsEarlyStillPrintsTheTableAndSaysWhy)
+{
+    write("w.wfc", "X:C*2;\r\nY:WINNER(C);\r\n");
+    write("bars.csv", kCsv);
+    const Result r = runTool({"run", "--csv", qpath("bars.csv"), qpath("w.wfc")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "尚不支持: winner函数 !\n");
+    EXPECT_NE(r.out.find("                   x|"), std::string::npos) << r.out;
+}
+
 TEST_F(ZeporaFormulaTool, badInputFailsWithAMessage)
 {
     write("f.wfc", "X:C;\r\n");
