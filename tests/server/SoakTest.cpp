@@ -251,7 +251,10 @@ TEST(DealerSoak, servesQuotesOrdersAndSurvivesGarbage)
     EXPECT_GT(orders, 100);
     EXPECT_EQ(closes, orders);
     EXPECT_GT(fuzzConnections, 5);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed memory in quarantine: only a plain build measures growth.
     EXPECT_LT(last - settled, 20 * 1024) << "memory grows";
+#endif
 
     proc.write("quit\n");
     if (!proc.waitForFinished(5000)) proc.kill();
