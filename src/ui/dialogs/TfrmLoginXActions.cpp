@@ -168,8 +168,9 @@ void TfrmLoginX::lblHomePageClick()
 
 void TfrmLoginX::BitBtn1Click()
 {
-    pnOption->setVisible(!pnOption->isVisible());
-    if (pnOption->isVisible()) pnOption->raise();
+    // isHidden, not isVisible: the state of the panel itself, also before the window is shown.
+    pnOption->setVisible(pnOption->isHidden());
+    if (!pnOption->isHidden()) pnOption->raise();
 }
 
 void TfrmLoginX::Image2Click()

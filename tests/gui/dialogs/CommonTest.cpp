@@ -1,0 +1,131 @@
+#include "core/Gbk.h"
+#include "serial/TSYSResources.h"
+#include "gui/support/GuiHarness.h"
+#include "ui/common/DesktopServices.h"
+#include "ui/common/FormTranslator.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/RtfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace zepora;
+
+namespace {
+std::string gbk(const char* utf8)
+{
+    return core::Utf8ToGbk(utf8);
+}
+} // namespace
+
+TEST(FormTranslator, translatesNamedCaptionsAndLeavesTheExceptionsAlone)
+{
+    serial::TSYSResources table;
+    const std::string section = "frmSample";
+    for (const char* key : {"Caption", "lblName", "btnGo", "lblFixed", "actBuy", "mnuFile", "tabQuotes", "btnTool",
+                            "sep", "lblEmpty"})
+        table.AddText(section, key, true, gbk((std::string("译") + key).c_str()));
+
+    QWidget form;
+    form.setObjectName("frmSample");
+    form.setWindowTitle("Sample");
+    auto* name = new QLabel(QString::fromUtf8("名称"), &form);
+    name->setObjectName("lblName");
+    auto* go = new QPushButton("Go", &form);
+    go->setObjectName("btnGo");
+    auto* fixed = new QLabel("fixed", &form);
+    fixed->setObjectName("lblFixed");
+    ui::SetTag(fixed, 99);
+    auto* unnamed = new QLabel("unnamed", &form);
+    auto* buy = new QAction("Buy", &form);
+    buy->setObjectName("actBuy");
+    auto* tool = new QToolButton(&form);
+    tool->setObjectName("btnTool");
+    tool->setDefaultAction(buy);
+    auto* menu = new QMenu("File", &form);
+    menu->setObjectName("mnuFile");
+    auto* sep = new QAction("-", &form);
+    sep->setObjectName("sep");
+    auto* empty = new QLabel(&form);
+    empty->setObjectName("lblEmpty");
+    auto* tabs = new QTabWidget(&form);
+    auto* page = new QWidget;
+    page->setObjectName("tabQuotes");
+    tabs->addTab(page, "Quotes");
+
+    ui::TranslateForm(table, &form);
+
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("译Caption"));
+    EXPECT_EQ(name->text(), QString::fromUtf8("译lblName"));
+    EXPECT_EQ(go->text(), QString::fromUtf8("译btnGo"));
+    EXPECT_EQ(buy->text(), QString::fromUtf8("译actBuy"));
+    EXPECT_EQ(menu->title(), QString::fromUtf8("译mnuFile"));
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("译tabQuotes"));
+    EXPECT_EQ(fixed->text(), "fixed");     // tag 99
+    EXPECT_EQ(unnamed->text(), "unnamed"); // no name
+    EXPECT_EQ(sep->text(), "-");           // a separator
+    EXPECT_EQ(empty->text(), "");          // nothing to translate
+    EXPECT_EQ(tool->text(), buy->text());  // follows its action
+
+    // Tag 99 on the window keeps its caption; a text the table lacks is added under the window's name.
+    ui::SetTag(&form, 99);
+    form.setWindowTitle("Kept");
+    auto* fresh = new QLabel(QString::fromUtf8("新"), &form);
+    fresh->setObjectName("lblFresh");
+    ui::TranslateForm(table, &form);
+    EXPECT_EQ(form.windowTitle(), "Kept");
+    EXPECT_EQ(table.GetText("FRMSAMPLE", "lblfresh", "x"), gbk("新"));
+}
+
+TEST(MessageBoxes, captionsAndAnswers)
+{
+    test::MessageBoxRecorder boxes;
+    boxes.answerNext(false);
+    ui::ShowInfo(nullptr, "saved");
+    EXPECT_FALSE(ui::AskYesNo(nullptr, "quit?"));
+    EXPECT_TRUE(ui::AskYesNo(nullptr, "again?"));
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown()[0].caption, QString::fromUtf8("信息"));
+    EXPECT_EQ(boxes.shown()[1].caption, QString::fromUtf8("询问"));
+    EXPECT_EQ(boxes.shown()[0].text, "saved");
+}
+
+TEST(DesktopServices, addressesGetAScheme)
+{
+    std::vector<std::string> opened;
+    ui::SetOpenUrlHook([&](const std::string& url) { opened.push_back(url); });
+    EXPECT_TRUE(ui::OpenUrl("www.example.com/reg"));
+    EXPECT_TRUE(ui::OpenUrl("https://example.com"));
+    EXPECT_FALSE(ui::OpenUrl("  "));
+    ui::SetOpenUrlHook(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/reg", "https://example.com"}));
+    EXPECT_FALSE(ui::PlaySoundFile("/nonexistent/fengxian.wav"));
+}
+
+TEST(RtfText, carriesTextParagraphsAndEmphasis)
+{
+    const std::string agreement = gbk("入市协议");
+    std::string hex;
+    char buf[8];
+    for (unsigned char b : agreement) {
+        std::snprintf(buf, sizeof buf, "\\'%02x", b);
+        hex += buf;
+    }
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 \\'cb\\'ce\\'cc\\'e5;}}"
+                            "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator Writer;}"
+                            "\\f0\\fs20 {\\b " + hex + "}\\par a < b & \\u8364?\\par\\i risk\\i0  end}";
+    const std::string html = ui::RtfToHtml(rtf);
+    EXPECT_EQ(html, "<b>入市协议</b><br>a &lt; b &amp; €<br><i>risk</i> end");
+}
+
+TEST(RtfText, plainTextIsShownAsCodePage936)
+{
+    EXPECT_EQ(ui::RtfToHtml(gbk("第一行\n<第二行>")), "第一行<br>&lt;第二行&gt;");
+    EXPECT_EQ(ui::RtfToHtml("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}"), "café");
+}
