@@ -91,6 +91,11 @@ TEST_F(DealerE2E, aBadConnectionIsClosedAndTheOthersGoOn)
         {"garbage", std::string("\x01\x02garbage that is no block") + "SendOK"},
         {"declared length too large", huge},
         {"no terminator ever", std::string(3u << 20, 'A')},
+        {"flood of frames", [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "\rSendOK";
+             return s;
+         }()},
     };
     for (const Attack& a : attacks) {
         QTcpSocket raw;
