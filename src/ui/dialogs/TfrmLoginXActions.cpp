@@ -134,6 +134,8 @@ void TfrmLoginX::BitBtn4Click()
         accept();
         return;
     }
+    // A load that stopped half-way leaves no half-filled bar behind its message.
+    ProgressBar1->hide();
     ShowInfo(this, FromGbk(msg));
 }
 
