@@ -1,6 +1,7 @@
 #include "core/Gbk.h"
 #include "serial/TSYSResources.h"
 #include "gui/support/GuiHarness.h"
+#include "support/ScopedDebugLog.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/MessageBoxes.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -128,4 +130,24 @@ TEST(RtfText, plainTextIsShownAsCodePage936)
 {
     EXPECT_EQ(ui::RtfToHtml(gbk("第一行\n<第二行>")), "第一行<br>&lt;第二行&gt;");
     EXPECT_EQ(ui::RtfToHtml("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}"), "café");
+}
+
+namespace {
+class Throwing : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User) throw std::runtime_error("boom");
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+TEST(TerminalApplication, anEscapedExceptionIsLoggedAndTheProgramGoesOn)
+{
+    test::ScopedDebugLog log;
+    Throwing target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QApplication::sendEvent(&target, &event));
+    EXPECT_TRUE(log.contains(";Application Error: boom")) << log.contents();
 }
