@@ -33,6 +33,9 @@ TLumColGrid::TLumColGrid(std::string className, QWidget* parent)
     m_cellFont = QFont(QStringLiteral("Tahoma"), 8);
     SetDataColCount(12);
     SetDataRowCount(0);
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(kRepaintMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { viewport()->update(); });
     connect(this, &QAbstractItemView::doubleClicked, this, &TLumColGrid::CellDoubleClicked);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TLumColGrid::onCurrentChanged);
 }
@@ -265,6 +268,11 @@ void TLumColGrid::setWidthToColumns(int extra)
     int w = 0;
     for (int c = 0; c < DataColCount(); ++c) w += columnWidth(c);
     setFixedWidth(w + extra);
+}
+
+void TLumColGrid::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)
+{
+    if (!m_repaintTimer.isActive()) m_repaintTimer.start();
 }
 
 void TLumColGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex&)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QTableView>
+#include <QTimer>
 
 #include <string>
 #include <string_view>
@@ -99,7 +100,14 @@ public:
     void CellDoubleClicked(const QModelIndex& index);
     TLumGridModel& Model() const { return *m_model; }
 
+    // Changed cells are repainted together at most this often: a busy feed changes cells thousands of
+    // times a second, far more often than anyone can see.
+    static constexpr int kRepaintMs = 40;
+    bool RepaintPending() const { return m_repaintTimer.isActive(); }
+
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     // The grid's own cell colouring after the base rule.
     virtual void GetCellColors(int c, int r, CellColors& colors) const;
     void setWidthToColumns(int extra);
@@ -119,6 +127,7 @@ private:
     QColor m_band2{0x16, 0x16, 0x15};
     bool m_bands = false;
     QFont m_cellFont;
+    QTimer m_repaintTimer;
 };
 
 } // namespace zepora::ui

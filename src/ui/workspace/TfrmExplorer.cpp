@@ -77,6 +77,9 @@ TfrmExplorer::TfrmExplorer(session::TAppDM& dm, QWidget* parent) : QMainWindow(p
     connectTrading();
     connectActions();
     applyTradeRights();
+    m_lineTimer.setSingleShot(true);
+    m_lineTimer.setInterval(kAccountLineMs);
+    connect(&m_lineTimer, &QTimer::timeout, this, &TfrmExplorer::RebuildAccountLine);
     IdleTimer.setSingleShot(true);
     IdleTimer.setInterval(kIdleMs);
     connect(&IdleTimer, &QTimer::timeout, this, &TfrmExplorer::IdleTimerTimer);
@@ -312,7 +315,9 @@ double TfrmExplorer::forceSellLevel() const
 
 void TfrmExplorer::RebuildAccountLine()
 {
-    lblAccount->setText(BuildAccountLine(*m_dm.Customer, forceSellLevel()));
+    m_lineTimer.stop();
+    const QString line = BuildAccountLine(*m_dm.Customer, forceSellLevel());
+    if (line != lblAccount->text()) lblAccount->setText(line);
 }
 
 void TfrmExplorer::IdleTimerTimer()
@@ -338,7 +343,7 @@ void TfrmExplorer::TickHandler(const model::TTickRec& tick)
     OrderGrid->ApplyTick(tick);
     PendGrid->ApplyTick(tick);
     AccountGrid->RefreshValues();
-    RebuildAccountLine();
+    if (!m_lineTimer.isActive()) m_lineTimer.start();
 }
 
 bool TfrmExplorer::event(QEvent* e)

@@ -81,6 +81,8 @@ public:
     QSplitter *splMain, *splTop;
     QToolBar *tbAccount, *tbChart, *tbPeriod, *tbSystem;
     QTimer IdleTimer;
+    // Ticks that move positions rebuild the account line at most this often.
+    static constexpr int kAccountLineMs = 40;
 
     // The selection the actions work on.
     const std::string& SelectedSymbol() const { return m_symbol; }
@@ -142,6 +144,7 @@ private:
     bool m_terminating = false;
     bool m_fullChart = false;
     bool m_observing = false;
+    QTimer m_lineTimer;
 };
 
 } // namespace zepora::ui

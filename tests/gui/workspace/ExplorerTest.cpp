@@ -181,7 +181,7 @@ TEST(MainWindow, accountLineTurnsRedBelowForceSellPlusTwenty)
     c.Balance = 1234567.891;
     c.CustId = "A<b>&";
     w.RebuildAccountLine();
-    EXPECT_TRUE(w.lblAccount->text().startsWith(utf8("账户 <B>A&lt;b&gt;&amp;</B>&nbsp;&nbsp;&nbsp;&nbsp;余额 "
+    EXPECT_TRUE(w.lblAccount->text().startsWith(utf8("<font color=\"#FF0000\">账户 <B>A&lt;b&gt;&amp;</B>&nbsp;&nbsp;&nbsp;&nbsp;余额 "
                                                      "<B>1,234,567.89</B>")))
         << w.lblAccount->text().toStdString();
     EXPECT_TRUE(w.lblAccount->text().endsWith(utf8("风险率 <B>50.00%</B></font>")));
