@@ -10,6 +10,9 @@
 
 #if __has_include("ui/workspace/TfrmExplorer.h")
 #include "ui/workspace/TfrmExplorer.h"
+#if __has_include("ui/orders/OrderDialogs.h")
+#include "ui/orders/OrderDialogs.h"
+#endif
 #define ZEPORA_HAS_MAIN_WINDOW 1
 #endif
 
@@ -60,6 +63,9 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
     if (!signedIn) return 0;
 #ifdef ZEPORA_HAS_MAIN_WINDOW
     auto window = std::make_unique<ui::TfrmExplorer>(dm);
+#if __has_include("ui/orders/OrderDialogs.h")
+    ui::InstallOrderDialogs(window->Hooks, dm, window.get());
+#endif
     window->showMaximized();
     return app.exec();
 #else

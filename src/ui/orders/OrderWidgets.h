@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/common/FormTranslator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+namespace zepora::ui {
+
+// Creates a control with its design name (and tag) as the order dialogs' forms do.
+template <class W, class... Args>
+W* MakeNamed(const char* name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+inline QLabel* MakeLabel(const char* name, const char* utf8Text, int tag = 0)
+{
+    auto* l = MakeNamed<QLabel>(name, QString::fromUtf8(utf8Text));
+    if (tag) SetTag(l, tag);
+    return l;
+}
+
+inline QLineEdit* MakeReadOnlyEdit(const char* name)
+{
+    auto* e = MakeNamed<QLineEdit>(name);
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace zepora::ui

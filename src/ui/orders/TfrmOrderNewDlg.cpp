@@ -1,0 +1,290 @@
+#include "ui/orders/TfrmOrderNewDlg.h"
+
+#include "core/Gbk.h"
+#include "model/BillRequests.h"
+#include "model/OrderRules.h"
+#include "session/TAppDM.h"
+#include "ui/common/GbkText.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/orders/OrderFormat.h"
+#include "ui/orders/PriceSpinEdit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+namespace zepora::ui {
+
+TfrmOrderNewDlg::TfrmOrderNewDlg(session::TAppDM* dm, QWidget* parent)
+    : TfrmBaseDlgEx(dm, parent), m_order(std::make_unique<model::TCustBillItem>())
+{
+    buildForm();
+    FormCreate();
+    fillProducts();
+    for (auto* e : {edtStop, edtStop2, edtLimit, edtLimit2}) e->setReadOnly(true);
+    if (auto* c = Customer()) Label20->setText(FromGbk(c->CustId));
+    StartPriceUpdates();
+    fillQuantities();
+    if (auto* c = Customer()) {
+        m_order->Leverage = c->Leverage;
+        m_order->CustId = c->CustId;
+    }
+    connectHandlers();
+}
+
+TfrmOrderNewDlg::~TfrmOrderNewDlg() = default;
+
+void TfrmOrderNewDlg::fillProducts()
+{
+    const QSignalBlocker block(cmbPro);
+    auto* products = Products();
+    if (!products) return;
+    for (int i = 0; i < products->Count(); ++i) {
+        const auto* p = products->Items(i);
+        if (p->State != 1) continue;
+        m_symbolList.push_back(p->Symbol);
+        cmbPro->addItem(FromGbk(p->sName));
+    }
+}
+
+void TfrmOrderNewDlg::fillQuantities()
+{
+    auto* c = Customer();
+    if (!c) return;
+    // Extended precision for the factor, kept as a double as the quantities are compared with it.
+    m_lotFactor = static_cast<double>(static_cast<long double>(c->UnitSize) / 100000.0L);
+    const std::string qtyList = AppDM() && AppDM()->Company ? AppDM()->Company->QtyList : std::string();
+    const auto items = model::BuildQtyList(qtyList, m_lotFactor, 0);
+    FillCombo(cmbQty, items);
+    FillCombo(cmbQty2, items);
+    const int index = model::DefaultQtyIndex(items, m_lotFactor * c->DefaultQty);
+    const QSignalBlocker b1(cmbQty), b2(cmbQty2);
+    cmbQty->setCurrentIndex(index);
+    cmbQty2->setCurrentIndex(index);
+}
+
+void TfrmOrderNewDlg::connectHandlers()
+{
+    connect(cmbPro, &QComboBox::currentIndexChanged, this, [this] { cmbProChange(); });
+    connect(cmbType, &QComboBox::activated, this, [this] { cmbTypeChange(); });
+    connect(cmbQty, &QComboBox::currentIndexChanged, this, [this] { edtAmount->setText(amountText(cmbQty)); });
+    connect(cmbQty2, &QComboBox::currentIndexChanged, this, [this] { edtAmount2->setText(amountText(cmbQty2)); });
+    connect(chbStop, &QCheckBox::toggled, this, [this] { chbStopClick(chbStop, edtStop); });
+    connect(chbLimit, &QCheckBox::toggled, this, [this] { chbStopClick(chbLimit, edtLimit); });
+    connect(chbStop2, &QCheckBox::toggled, this, [this](bool on) { edtStop2->setReadOnly(!on); });
+    connect(chbLimit2, &QCheckBox::toggled, this, [this](bool on) { edtLimit2->setReadOnly(!on); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { SubmitOrder(); });
+    connect(RzButton1, &QPushButton::clicked, this, [this] { SubmitOrder(); });
+    connect(RzButton2, &QPushButton::clicked, this, [this] { done(Rejected); });
+    connect(RzButton3, &QPushButton::clicked, this, [this] { done(Rejected); });
+    connect(Result.RzButton4, &QPushButton::clicked, this, [this] { RzButton4Click(); });
+    connect(Result.RzButton5, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(Result.RzButton6, &QPushButton::clicked, this, [this] { RzButton6Click(); });
+    for (auto* rb : {rbSell0, rbBuy0})
+        connect(rb, &QRadioButton::clicked, this, [this] { rbSell0Click(); });
+    for (auto* rb : {rbSell, rbBuy})
+        connect(rb, &QRadioButton::clicked, this, [this] { rbSellClick(); });
+    connect(cmbPendType, &QComboBox::currentIndexChanged, this, [this] { cmbPendTypeChange(); });
+}
+
+void TfrmOrderNewDlg::ApplyLanguage()
+{
+    cmbType->clear();
+    cmbType->addItem(TranslateText("MarketBill", "市价订单"));
+    cmbType->addItem(TranslateText("PendingBill", "挂单"));
+    rbSell0->setText(TranslateText("Sell", "卖出"));
+    rbSell->setText(TranslateText("Sell", "卖出"));
+    rbBuy0->setText(TranslateText("Buy", "买入"));
+    rbBuy->setText(TranslateText("Buy", "买入"));
+}
+
+void TfrmOrderNewDlg::PrepareMarketOrder(const std::string& symbol, bool buy)
+{
+    RegisterTradeDialog();
+    SelectProduct(symbol);
+    cmbType->setCurrentIndex(0);
+    (buy ? rbBuy0 : rbSell0)->setChecked(true);
+    ShowPage(tbsMO);
+    if (AppDM() && AppDM()->SysParams && AppDM()->SysParams->GetParamBool("DisablePendBill", false)) {
+        cmbType->setCurrentIndex(0);
+        cmbType->setEnabled(false);
+    }
+    lblTradeType->setText(cmbType->currentText());
+}
+
+void TfrmOrderNewDlg::PreparePendingOrder(const std::string& symbol, bool buy)
+{
+    RegisterTradeDialog();
+    SelectProduct(symbol);
+    cmbType->setCurrentIndex(1);
+    (buy ? rbBuy : rbSell)->setChecked(true);
+    if (AppDM() && AppDM()->SysParams && AppDM()->SysParams->GetParamBool("DisablePendBill", false)) {
+        cmbType->setCurrentIndex(0);
+        cmbType->setEnabled(false);
+    }
+    lblTradeType->setText(cmbType->currentText());
+    ShowPage(tbsPend);
+}
+
+bool TfrmOrderNewDlg::ShowMarketOrder(const std::string& symbol, bool buy)
+{
+    PrepareMarketOrder(symbol, buy);
+    return exec() == Accepted;
+}
+
+bool TfrmOrderNewDlg::ShowPendingOrder(const std::string& symbol, bool buy)
+{
+    PreparePendingOrder(symbol, buy);
+    return exec() == Accepted;
+}
+
+void TfrmOrderNewDlg::SelectProduct(const std::string& symbol)
+{
+    for (std::size_t i = 0; i < m_symbolList.size(); ++i) {
+        if (!model::SameSymbol(m_symbolList[i], symbol)) continue;
+        if (static_cast<int>(i) >= cmbPro->count()) return;
+        const QSignalBlocker block(cmbPro);
+        cmbPro->setCurrentIndex(static_cast<int>(i));
+        cmbProChange();
+        return;
+    }
+}
+
+void TfrmOrderNewDlg::cmbProChange()
+{
+    const int i = cmbPro->currentIndex();
+    if (i < 0 || i >= static_cast<int>(m_symbolList.size()) || !Products()) return;
+    model::TProductItem* p = nullptr;
+    if (!Products()->FindProduct(m_symbolList[i], p)) return;
+    m_product = p;
+    if (AppDM() && AppDM()->CompParams && Customer())
+        AppDM()->CompParams->FindCompParam(Customer()->CompId, p->Symbol, m_compParam);
+    ProductChanged();
+}
+
+void TfrmOrderNewDlg::showPrices()
+{
+    const int d = m_product->Digit;
+    lblSell0->setText(FixedPrice(m_product->Bid, d));
+    lblSell->setText(FixedPrice(m_product->Bid, d));
+    lblBuy0->setText(FixedPrice(m_product->Ask, d));
+    lblBuy->setText(FixedPrice(m_product->Ask, d));
+}
+
+QString TfrmOrderNewDlg::amountText(const QComboBox* combo) const
+{
+    const std::int32_t dAmount = m_product ? m_product->DAmount : 0;
+    return QString::number(model::AmountOfQtyText(ToGbk(combo->currentText()), dAmount));
+}
+
+void TfrmOrderNewDlg::ProductChanged()
+{
+    if (cmbPro->currentIndex() < 0 || !m_product) return;
+    showPrices();
+    edtAmount->setText(amountText(cmbQty));
+    edtAmount2->setText(amountText(cmbQty2));
+    for (auto* e : {edtStop, edtLimit, edtStopLimit, edtStop2, edtLimit2}) {
+        e->SetDigits(m_product->Digit);
+        e->setSingleStep(100 * m_product->dUnit);
+    }
+    RefreshLimits();
+}
+
+void TfrmOrderNewDlg::PriceChanged(model::TTickUpdateObserver&, const model::TTickRec&)
+{
+    if (cmbPro->currentIndex() < 0 || !m_product) return;
+    showPrices();
+    RefreshLimits();
+}
+
+void TfrmOrderNewDlg::RefreshLimits()
+{
+    if (!m_product) return;
+    const auto& p = *m_product;
+    const int d = p.Digit;
+    edtStopHint->setText(DistanceHint("距离当前价格 ", p.StopPips * p.dUnit, d));
+    edtLimitHint->setText(DistanceHint("距离当前价格 ", p.LimitPips * p.dUnit, d));
+    edtStopHint2->setText(DistanceHint("距离委托价 ", p.StopPips * p.dUnit, d));
+    edtLimitHint2->setText(DistanceHint("距离委托价 ", p.LimitPips * p.dUnit, d));
+    edtStopLimitHint->setText(DistanceHint("距离当前价格 ", p.HangPips * p.dUnit, d));
+    const auto apply = [](PriceSpinEdit* e, double b, bool isMinimum) {
+        if (isMinimum)
+            e->SetBounds(b, 1000000);
+        else
+            e->SetBounds(0, b);
+    };
+    bool isMinimum = false;
+    const bool sell = rbSell0->isChecked();
+    double b = p.StopLimitBound(sell, true, isMinimum);
+    apply(edtStop, b, isMinimum);
+    b = p.StopLimitBound(sell, false, isMinimum);
+    apply(edtLimit, b, isMinimum);
+    b = p.PendingPriceBound(rbSell->isChecked(), cmbPendType->currentIndex() == 1, isMinimum);
+    apply(edtStopLimit, b, isMinimum);
+    if (edtStopLimit->value() == 0) edtStopLimit->setValue(b);
+}
+
+void TfrmOrderNewDlg::cmbTypeChange()
+{
+    ShowPage(cmbType->currentIndex() == 1 ? tbsPend : tbsMO);
+    lblTradeType->setText(cmbType->currentText());
+}
+
+void TfrmOrderNewDlg::chbStopClick(QCheckBox* box, PriceSpinEdit* field)
+{
+    field->setReadOnly(!box->isChecked());
+    // The down arrow on an empty field puts it on its bound.
+    if (box->isChecked() && field->value() == 0) field->stepBy(-1);
+}
+
+void TfrmOrderNewDlg::rbSell0Click()
+{
+    for (auto* e : {edtStop, edtLimit}) {
+        e->ClearBounds();
+        e->setValue(0);
+    }
+    RefreshLimits();
+}
+
+void TfrmOrderNewDlg::rbSellClick()
+{
+    if (!m_product) return;
+    const QSignalBlocker block(cmbPendType);
+    const double h = m_product->HangPips * model::PipOfDigits(m_product->Digit);
+    const double v = edtStopLimit->value();
+    if (rbSell->isChecked()) {
+        cmbPendType->setCurrentIndex(0);
+        const double d = m_product->Bid + h;
+        if (v == 0 || v < d) edtStopLimit->setValue(d);
+    } else {
+        cmbPendType->setCurrentIndex(1);
+        const double d = m_product->Ask - h;
+        if (v == 0 || v > d) edtStopLimit->setValue(d);
+    }
+}
+
+void TfrmOrderNewDlg::cmbPendTypeChange()
+{
+    if (!m_product) return;
+    const double h = m_product->HangPips * model::PipOfDigits(m_product->Digit);
+    const double v = edtStopLimit->value();
+    const bool stop = cmbPendType->currentIndex() == 1;
+    double d = 0;
+    bool keep = false;
+    if (rbSell->isChecked()) {
+        d = stop ? m_product->Bid - h : m_product->Bid + h;
+        keep = stop ? v <= d : v >= d;
+    } else {
+        d = stop ? m_product->Ask + h : m_product->Ask - h;
+        keep = stop ? v >= d : v <= d;
+    }
+    if (v == 0 || !keep) edtStopLimit->setValue(d);
+}
+
+} // namespace zepora::ui

@@ -1,0 +1,233 @@
+#include "ui/orders/TfrmOrderSellDlg.h"
+
+#include "core/Gbk.h"
+#include "core/NumberFormat.h"
+#include "model/OrderRules.h"
+#include "session/TAppDM.h"
+#include "ui/common/GbkText.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/orders/OrderFormat.h"
+#include "ui/orders/PriceSpinEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+
+namespace zepora::ui {
+
+TfrmOrderSellDlg::TfrmOrderSellDlg(session::TAppDM* dm, QWidget* parent)
+    : TfrmBaseDlgEx(dm, parent), m_closeOrder(std::make_unique<model::TCustBillItem>())
+{
+    buildForm();
+    FormCreate();
+    if (auto* products = Products()) {
+        for (int i = 0; i < products->Count(); ++i) {
+            const auto* p = products->Items(i);
+            if (p->State != 1) continue;
+            m_symbolList.push_back(p->Symbol);
+            cmbPro->addItem(FromGbk(p->sName));
+        }
+    }
+    edtStop2->setReadOnly(true);
+    edtLimit2->setReadOnly(true);
+    if (auto* c = Customer()) {
+        Label20->setText(FromGbk(c->CustId));
+        m_lotFactor = static_cast<double>(static_cast<long double>(c->UnitSize) / 100000.0L);
+    }
+    StartPriceUpdates();
+    connectHandlers();
+}
+
+TfrmOrderSellDlg::~TfrmOrderSellDlg() = default;
+
+void TfrmOrderSellDlg::connectHandlers()
+{
+    connect(cmbType, &QComboBox::activated, this, [this] {
+        ShowPage(cmbType->currentIndex() == 1 ? tbsUpdate : tbsClose);
+        lblTradeType->setText(cmbType->currentText());
+    });
+    connect(cmbQty, &QComboBox::currentIndexChanged, this, [this] { edtAmount->setText(amountText(cmbQty)); });
+    connect(cmbQty2, &QComboBox::currentIndexChanged, this, [this] { edtAmount2->setText(amountText(cmbQty2)); });
+    connect(chbStop2, &QCheckBox::toggled, this, [this] { prefill(chbStop2, edtStop2, true); });
+    connect(chbLimit2, &QCheckBox::toggled, this, [this] { prefill(chbLimit2, edtLimit2, false); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { ClosePosition(); });
+    connect(btnOk2, &QPushButton::clicked, this, [this] { ModifyStopLimit(); });
+    connect(RzButton2, &QPushButton::clicked, this, [this] { done(Rejected); });
+    connect(RzButton3, &QPushButton::clicked, this, [this] { done(Rejected); });
+    connect(Result.RzButton4, &QPushButton::clicked, this, [this] {
+        if (AskYesNo(this, QString::fromUtf8("无法取消您的操作,系统已经接受你的请求,\n关闭这个窗口,并不会影响订单的执行")))
+            done(Rejected);
+    });
+    connect(Result.RzButton5, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(Result.RzButton6, &QPushButton::clicked, this, [this] { ShowPage(tbsClose); });
+}
+
+void TfrmOrderSellDlg::ApplyLanguage()
+{
+    cmbType->clear();
+    cmbType->addItem(TranslateText("MarketClose", "市价平仓"));
+    cmbType->addItem(TranslateText("StopLimit", "止损止盈"));
+    for (auto* c : {cmbBS, cmbBS2}) {
+        c->clear();
+        c->addItem(TranslateText("Sell", "卖出"));
+        c->addItem(TranslateText("Buy", "买入"));
+    }
+    for (auto* c : {cmbType, cmbBS, cmbBS2}) c->setCurrentIndex(0);
+}
+
+model::TCustBillItem* TfrmOrderSellDlg::Position() const
+{
+    model::TCustBillItem* bill = nullptr;
+    int index = 0;
+    auto* dm = AppDM();
+    if (!dm || !dm->Bills || m_billId.empty() || !dm->Bills->FindBill(m_billId, bill, index)) return nullptr;
+    return bill;
+}
+
+bool TfrmOrderSellDlg::PrepareClose(const std::string& billId, int mode)
+{
+    RegisterTradeDialog();
+    m_billId = billId;
+    m_mode = mode;
+    setWindowTitle(QStringLiteral("Order # %1").arg(FromGbk(billId)));
+    if (!Position()) return false;
+    LoadPosition();
+    ShowPage(tbsClose);
+    cmbType->setCurrentIndex(0);
+    lblTradeType->setText(cmbType->currentText());
+    return true;
+}
+
+bool TfrmOrderSellDlg::PrepareModify(const std::string& billId)
+{
+    RegisterTradeDialog();
+    m_billId = billId;
+    setWindowTitle(QStringLiteral("Order # %1").arg(FromGbk(billId)));
+    if (!Position()) return false;
+    LoadPosition();
+    cmbType->setCurrentIndex(1);
+    lblTradeType->setText(cmbType->currentText());
+    ShowPage(tbsUpdate);
+    return true;
+}
+
+bool TfrmOrderSellDlg::ShowClose(const std::string& billId, int mode)
+{
+    return PrepareClose(billId, mode) && exec() == Accepted;
+}
+
+bool TfrmOrderSellDlg::ShowModify(const std::string& billId)
+{
+    return PrepareModify(billId) && exec() == Accepted;
+}
+
+void TfrmOrderSellDlg::SelectProduct(const std::string& symbol)
+{
+    for (std::size_t i = 0; i < m_symbolList.size(); ++i)
+        if (model::SameSymbol(m_symbolList[i], symbol) && static_cast<int>(i) < cmbPro->count()) {
+            cmbPro->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    m_product = nullptr;
+    if (!Products() || !Products()->FindProduct(symbol, m_product)) return;
+    const auto& p = *m_product;
+    for (auto* e : {edtStop2, edtLimit2}) {
+        e->SetDigits(p.Digit);
+        e->setSingleStep(100 * p.dUnit);
+    }
+    edtStopHint2->setText(DistanceHint("距离当前价格 ", p.StopPips * p.dUnit, p.Digit));
+    edtLimitHint2->setText(DistanceHint("距离当前价格 ", p.LimitPips * p.dUnit, p.Digit));
+}
+
+void TfrmOrderSellDlg::LoadPosition()
+{
+    const auto* pos = Position();
+    if (!pos) return;
+    SelectProduct(pos->Symbol);
+    const int digits = m_product ? m_product->Digit : 4;
+    cmbBS->setCurrentIndex(pos->itype == 1 ? 1 : 0);
+    cmbBS2->setCurrentIndex(pos->itype == 1 ? 1 : 0);
+    const double open = pos->Qty - pos->CloseQty;
+    const std::string qtyList = AppDM() && AppDM()->Company ? AppDM()->Company->QtyList : std::string();
+    const auto items = model::BuildQtyList(qtyList, m_lotFactor, open);
+    FillCombo(cmbQty, items);
+    FillCombo(cmbQty2, items);
+    const int index = model::DefaultQtyIndex(items, m_lotFactor * open);
+    cmbQty->setCurrentIndex(index);
+    cmbQty2->setCurrentIndex(index);
+    edtCPrice->setText(PriceWithSeparators(pos->ClosePrice, digits));
+    edtCPrice2->setText(PriceWithSeparators(pos->ClosePrice, digits));
+    RzEdit2->setText(PriceWithSeparators(pos->OpenPrice, digits));
+    edtAmount->setText(QString::number(pos->Amount - pos->CloseAmount));
+    edtAmount2->setText(QString::number(pos->Amount - pos->CloseAmount));
+    sEdit1->setText(FixedPrice(pos->MTMpl, 2));
+    sEdit2->setText(FromGbk(pos->BillId));
+    edtStop2->setValue(pos->Stop);
+    edtLimit2->setValue(pos->Limit);
+    chbStop2->setChecked(pos->Stop != 0);
+    chbLimit2->setChecked(pos->Limit != 0);
+    RefreshQuote();
+    RefreshBounds();
+}
+
+void TfrmOrderSellDlg::RefreshQuote()
+{
+    const auto* pos = Position();
+    if (!pos || !m_product) return;
+    const bool buy = pos->itype == 1;
+    const QString quote = PriceWithSeparators(m_product->QuotePrice(buy), m_product->Digit);
+    for (auto* e : {edtCPrice, edtCPrice2}) {
+        e->setText(quote);
+        SetTextColor(e, buy ? BidColor() : AskColor());
+    }
+}
+
+void TfrmOrderSellDlg::RefreshBounds()
+{
+    const auto* pos = Position();
+    if (!pos || !m_product) return;
+    const bool sell = pos->itype == 0;
+    bool isMinimum = false;
+    const auto apply = [](PriceSpinEdit* e, double b, bool isMin) {
+        if (isMin)
+            e->SetBounds(b, 1000000);
+        else
+            e->SetBounds(0, b);
+    };
+    m_stopBound = m_product->StopLimitBound(sell, true, isMinimum);
+    if (pos->Stop == 0) apply(edtStop2, m_stopBound, isMinimum);
+    m_limitBound = m_product->StopLimitBound(sell, false, isMinimum);
+    if (pos->Limit == 0) apply(edtLimit2, m_limitBound, isMinimum);
+}
+
+void TfrmOrderSellDlg::PriceChanged(model::TTickUpdateObserver&, const model::TTickRec&)
+{
+    if (cmbPro->currentIndex() < 0 || !m_product) return;
+    RefreshQuote();
+    if (const auto* pos = Position()) sEdit1->setText(FixedPrice(pos->MTMpl, 2));
+    RefreshBounds();
+}
+
+QString TfrmOrderSellDlg::amountText(const QComboBox* combo) const
+{
+    return QString::number(model::AmountOfQtyText(ToGbk(combo->currentText()), m_product ? m_product->DAmount : 0));
+}
+
+void TfrmOrderSellDlg::prefill(QCheckBox* box, PriceSpinEdit* field, bool stop)
+{
+    field->setReadOnly(!box->isChecked());
+    const auto* pos = Position();
+    if (!box->isChecked() || field->value() != 0 || !pos || !m_product) return;
+    const double p = model::PipOfDigits(m_product->Digit);
+    const bool buy = pos->itype == 1;
+    const double pips = stop ? m_product->StopPips : m_product->LimitPips;
+    // A stop sits beyond the closing quote against the position, a take-profit in its favour.
+    const double sign = (buy == stop) ? -1 : 1;
+    field->setValue((buy ? m_product->Bid : m_product->Ask) + sign * pips * p);
+}
+
+} // namespace zepora::ui

@@ -1,0 +1,4 @@
+# Order dialogs against a real dealer.
+list(APPEND gui_test_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/orders/OrderDialogsTest.cpp
+)
