@@ -331,3 +331,30 @@ TEST(OrderDialogs, anUnchangedModifyClosesWithoutARequestAndALateResultReachesNo
     s.dm->Trading->HandlePush(5302, bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_EQ(late->PageControl1->currentWidget(), late->tbsMO);
 }
+
+TEST(OrderDialogs, withDisablePendBillTheKindStaysMarketAndTheDialogsOpenFromTheHooks)
+{
+    Session s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    ASSERT_NE(s.product("EURUSD"), nullptr);
+    model::TSYSParamItem* param = nullptr;
+    if (!s.dm->SysParams->FindParam("DisablePendBill", param)) {
+        param = s.dm->SysParams->Add();
+        param->ParamId = "DisablePendBill";
+    }
+    param->ParamValue = "1";
+    param->State = 1;
+    ui::TfrmOrderNewDlg dlg(s.dm.get());
+    dlg.PreparePendingOrder("EURUSD", true);
+    EXPECT_EQ(dlg.cmbType->currentIndex(), 0);
+    EXPECT_FALSE(dlg.cmbType->isEnabled());
+    EXPECT_EQ(dlg.lblTradeType->text(), dlg.cmbType->itemText(0));
+
+    // The main window's hooks open the dialogs; an unknown pending bill is reported, nothing is shown.
+    test::MessageBoxRecorder boxes;
+    ui::InstallOrderDialogs(s.window->Hooks, *s.dm, s.window.get());
+    s.window->Hooks.PendingDialog("NO-SUCH-BILL");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("not Found Bill"));
+    EXPECT_TRUE(s.window->Hooks.OrderDialog && s.window->Hooks.CloseDialog && s.window->Hooks.StopLimitDialog);
+}
