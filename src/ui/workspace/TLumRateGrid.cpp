@@ -185,7 +185,8 @@ void TLumRateGrid::SetupLook()
     QFont f(QString::fromUtf8("宋体"), 12);
     f.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
                    QStringLiteral("WenQuanYi Zen Hei")});
-    f.setPixelSize(16); // 12 points at the design's 96 dpi
+    // The design's 12 is its toolkit's character height; as points the prices overflow their 50 pixels.
+    f.setPixelSize(12);
     m_rateFont = f;
     RedrawAll();
 }

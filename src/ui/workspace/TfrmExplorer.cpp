@@ -142,6 +142,7 @@ void TfrmExplorer::createLayout()
         "QTabBar::tab:selected { background: #474747; color: #FFA313; }"
         "QToolBar { background: #1E1E1E; border: none; spacing: 2px; }"
         "QToolBar QToolButton { color: #D9D9D9; min-height: 44px; padding: 2px 4px; }"
+        "QToolBar QToolButton:checked { background: #474747; color: #FFA313; }"
         "QMenuBar { background: #1E1E1E; color: #D9D9D9; }"
         "QMenuBar::item:selected { background: #474747; }"));
 }
