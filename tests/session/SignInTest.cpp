@@ -5,6 +5,7 @@
 #include "support/WaitFor.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ struct Dealer {
     std::int32_t loginCode = 0; // 0: signed in
     int probes = 0, logins = 0;
 
-    Dealer()
+    explicit Dealer(bool listen = true)
     {
-        server.listen();
+        if (listen) server.listen();
         server.setAnswerer([this](const Bytes& body) -> std::vector<Bytes> {
             const auto cmd = commandOf(body);
             Bytes out = body.substr(0, 4);
@@ -149,5 +150,28 @@ TEST_F(SignIn, liveAccountsMoveOnOnlyWhenTheAccountIsUnknownOrNobodyAnswers)
         EXPECT_EQ(three.logins, expectThird ? 1 : 0);
         if (expectThird) EXPECT_EQ(server, 3);
         else EXPECT_EQ(msg, core::Utf8ToGbk("密码错误,登录失败"));
+    }
+}
+
+TEST_F(SignIn, theFasterOfTwoAnsweringLinesWins)
+{
+    // Two dealers on one port stand for the two lines; line A holds its probe answers back a while.
+    for (const bool aIsSlow : {true, false}) {
+        Dealer lineA(false), lineB(false);
+        ASSERT_TRUE(lineA.server.listenOn("127.0.0.2", 0));
+        ASSERT_TRUE(lineB.server.listenOn("127.0.0.3", lineA.server.port()));
+        Dealer& slow = aIsSlow ? lineA : lineB;
+        // Each probe answer of the slow line goes out 400 ms after its request arrived.
+        slow.server.setHold([&slow](const Bytes& body) {
+            if (commandOf(body) != -1) return false;
+            QTimer::singleShot(400, &slow.server, [&slow] { slow.server.releaseHeld(); });
+            return true;
+        });
+        setServer(1, "127.0.0.2", "127.0.0.3", lineA.server.port());
+        auto dm = makeController();
+        dm->ProbeTimeoutMs = 1000;
+        int line = 0;
+        ASSERT_TRUE(dm->ProbeLines("127.0.0.2", "127.0.0.3", line, lineA.server.port()));
+        EXPECT_EQ(line, aIsSlow ? 2 : 1);
     }
 }

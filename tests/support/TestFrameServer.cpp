@@ -28,7 +28,13 @@ TestFrameServer::Answerer TestFrameServer::echo()
 
 bool TestFrameServer::listen()
 {
-    if (!m_server.listen(QHostAddress::LocalHost, m_port))
+    return listenOn("127.0.0.1", m_port);
+}
+
+bool TestFrameServer::listenOn(const QString& address, quint16 port)
+{
+    m_port = port;
+    if (!m_server.listen(QHostAddress(address), m_port))
         return false;
     m_port = m_server.serverPort();
     return true;

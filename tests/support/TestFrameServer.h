@@ -31,6 +31,9 @@ public:
     static Answerer echo();
 
     bool listen();          // on 127.0.0.1, a free port
+    // On one loopback address and a given port (0: a free one); two servers on 127.0.0.2 and
+    // 127.0.0.3 can share a port and stand for two network lines.
+    bool listenOn(const QString& address, quint16 port);
     quint16 port() const { return m_port; }
     void refuse();          // stops listening: connects to port() are refused
     bool listenAgain();     // listens on the same port again
