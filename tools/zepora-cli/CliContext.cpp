@@ -51,11 +51,11 @@ int toPort(const std::string& text, const char* what)
     throw UsageError(std::string("bad ") + what + ": " + text);
 }
 
-void parseProxy(const std::string& spec, GlobalOptions& g)
+void parseProxy(const std::string& text, GlobalOptions& g)
 {
     static const std::regex re(R"(^(http|socks4|socks5)://(?:([^:@]*)(?::([^@]*))?@)?([^:@/]+):(\d+)$)");
     std::smatch m;
-    if (!std::regex_match(spec, m, re)) throw UsageError("bad --proxy (TYPE://[USER:PASS@]HOST:PORT): " + spec);
+    if (!std::regex_match(text, m, re)) throw UsageError("bad --proxy (TYPE://[USER:PASS@]HOST:PORT): " + text);
     g.proxyType = m[1] == "http" ? 1 : (m[1] == "socks4" ? 2 : 3);
     g.proxyUser = m[2];
     g.proxyPassword = m[3];
