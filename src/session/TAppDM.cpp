@@ -146,13 +146,9 @@ TAppDM::Server TAppDM::server(int k) const
     }
 }
 
-bool TAppDM::ProbeLines(const std::string& hostA, const std::string& hostB, int& line, int port)
+// A probe link: the probe's time-out, compression and the configured proxy.
+void TAppDM::setUpProbe(net::TIPClientTrading& probe) const
 {
-    if (hostA == hostB) {
-        line = 1;
-        return true;
-    }
-    net::TIPClientTrading probe;
     probe.RequestTimeout = ProbeTimeoutMs;
     probe.Compress = true;
     probe.FirewallType = static_cast<std::uint8_t>(Config->ProxyIs);
@@ -160,6 +156,16 @@ bool TAppDM::ProbeLines(const std::string& hostA, const std::string& hostB, int&
     probe.FirewallPort = Config->ProxyPort;
     probe.FirewallUser = Config->ProxyUser;
     probe.FirewallPassword = Config->ProxyPassword;
+}
+
+bool TAppDM::ProbeLines(const std::string& hostA, const std::string& hostB, int& line, int port)
+{
+    if (hostA == hostB) {
+        line = 1;
+        return true;
+    }
+    net::TIPClientTrading probe;
+    setUpProbe(probe);
     std::uint32_t timeA = 0, timeB = 0;
     const bool a = probe.ProbeServer(hostA, port, timeA);
     const bool b = probe.ProbeServer(hostB, port, timeB);
@@ -176,13 +182,7 @@ bool TAppDM::ProbeLines(const std::string& hostA, const std::string& hostB, int&
 bool TAppDM::ProbeHost(const std::string& host, int port)
 {
     net::TIPClientTrading probe;
-    probe.RequestTimeout = ProbeTimeoutMs;
-    probe.Compress = true;
-    probe.FirewallType = static_cast<std::uint8_t>(Config->ProxyIs);
-    probe.FirewallHost = Config->ProxyHost;
-    probe.FirewallPort = Config->ProxyPort;
-    probe.FirewallUser = Config->ProxyUser;
-    probe.FirewallPassword = Config->ProxyPassword;
+    setUpProbe(probe);
     std::uint32_t elapsed = 0;
     return probe.ProbeServer(host, port, elapsed);
 }

@@ -93,6 +93,7 @@ private:
         int tradePort = 0, tickPort = 0;
     };
     Server server(int k) const;
+    void setUpProbe(net::TIPClientTrading& probe) const;
     bool probeSearch(int& line);
     bool signInOn(int k, int line, int& code);
     bool retry3(const std::function<bool(std::string&)>& step, std::string& msg);

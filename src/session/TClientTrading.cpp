@@ -30,6 +30,15 @@ const char* const kNoConnection = "网络连接无效或操作超时网络连接
 const char* const kUnknownError = "未知的错误.";
 const char* const kSerialError = "对象序列化错误";
 const char* const kTradeUnknown = "交易发生未知错误.";
+
+// The bill query of one account's bills in one state, its sub-accounts included, any account type.
+void fillAccountQuery(model::TCustBill_Query& query, const std::string& custId, int state)
+{
+    query.BillState = state;
+    query.CustId = custId;
+    query.CustiType = -1;
+    query.subCust = 1;
+}
 } // namespace
 
 TClientTrading::TClientTrading() : m_link(std::make_unique<net::TIPClientTrading>())
@@ -347,10 +356,7 @@ bool TClientTrading::QueryBillsByState(const std::string& custId, int state, std
                                        model::TCustBills& bills)
 {
     model::TCustBill_Query query;
-    query.BillState = state;
-    query.CustId = custId;
-    query.CustiType = -1;
-    query.subCust = 1;
+    fillAccountQuery(query, custId, state);
     return QueryBills(query, bills);
 }
 
@@ -358,10 +364,7 @@ bool TClientTrading::QueryHistoryRange(const std::string& custId, int state, mod
                                        double dateEnd, double dateStart)
 {
     model::TCustBill_Query query;
-    query.BillState = state;
-    query.CustId = custId;
-    query.CustiType = -1;
-    query.subCust = 1;
+    fillAccountQuery(query, custId, state);
     query.dtEnd = dateEnd;
     query.dtStart = dateStart;
     return QueryHistory(query, historys);
