@@ -2,6 +2,7 @@
 #include "ui/workspace/TfrmExplorer.h"
 
 #include "ui/common/FormTranslator.h"
+#include "ui/workspace/ToolPictures.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -137,7 +138,14 @@ void TfrmExplorer::createMenus()
     QMenu* tools = addMenu("mnuTools", "交易工具");
     tools->addAction(mnuCalculator);
     tools->addAction(mnuNotepad);
-    menuBar()->addAction(actSysAbout);
+    // A menu bar shows an action's picture instead of its caption, so the bar gets a caption-only twin
+    // that follows the about action's text (translations included) and triggers it.
+    auto* about = menuBar()->addAction(actSysAbout->text());
+    connect(about, &QAction::triggered, actSysAbout, &QAction::trigger);
+    connect(actSysAbout, &QAction::changed, about, [this, about] {
+        about->setText(actSysAbout->text());
+        about->setEnabled(actSysAbout->isEnabled());
+    });
 
     mnuPosition = new QMenu(this);
     mnuPosition->setObjectName(QStringLiteral("pmPosition"));
@@ -180,6 +188,13 @@ void TfrmExplorer::createToolBars()
     tbSystem->addAction(actSysAbout);
     tbSystem->addSeparator();
     tbSystem->addAction(actSysExit);
+
+    for (QToolBar* bar : {tbAccount, tbChart, tbSystem}) {
+        bar->setIconSize(QSize(24, 24));
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) a->setIcon(ToolPicture(a->objectName()));
+    }
+    tbPeriod->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 } // namespace zepora::ui

@@ -140,8 +140,8 @@ void TfrmExplorer::createLayout()
         "QTabWidget::pane { border: none; background: #000000; }"
         "QTabBar::tab { background: #2A2A2A; color: #D9D9D9; padding: 3px 10px; border: 1px solid #1B1B1B; }"
         "QTabBar::tab:selected { background: #474747; color: #FFA313; }"
-        "QToolBar { background: #1E1E1E; border: none; spacing: 2px; }"
-        "QToolBar QToolButton { color: #D9D9D9; min-height: 44px; padding: 2px 4px; }"
+        "QToolBar { background: #1E1E1E; border: none; spacing: 0px; }"
+        "QToolBar QToolButton { color: #D9D9D9; min-height: 44px; padding: 1px 2px; font-size: 12px; }"
         "QToolBar QToolButton:checked { background: #474747; color: #FFA313; }"
         "QMenuBar { background: #1E1E1E; color: #D9D9D9; }"
         "QMenuBar::item:selected { background: #474747; }"));

@@ -14,4 +14,5 @@ target_sources(zepora_ui PRIVATE
   workspace/TLumPendOrderGridS.cpp
   workspace/TLumRateGrid.cpp
   workspace/TfrmExplorer.cpp
+  workspace/ToolPictures.cpp
 )

@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -85,6 +86,14 @@ TEST(MainWindow, layoutCaptionsTitleAndMenus)
                                  utf8("账户信息")}));
     EXPECT_EQ(w.pcAccount->currentIndex(), 0);
     EXPECT_EQ(w.actSysAbout->toolTip(), utf8("关于平台"));
+    int aboutShown = 0;
+    w.Hooks.AboutBox = [&] { ++aboutShown; };
+    w.menuBar()->actions().last()->trigger(); // the menu bar's caption-only twin of the about action
+    EXPECT_EQ(aboutShown, 1);
+    for (QAction* a : w.tbChart->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    }
     EXPECT_EQ(w.actChart_GannFan->toolTip(), utf8("江恩角度线"));
     EXPECT_TRUE(w.actChart_StockBar->isChecked());
     EXPECT_TRUE(w.actChart_period_M30->isChecked());

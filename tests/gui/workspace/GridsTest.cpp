@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <QHeaderView>
 
 using namespace zepora;
@@ -163,6 +165,19 @@ TEST(RateGrid, tickColoursThePriceUntilTheSecondTimerEvent)
     EXPECT_EQ(fontOf(b.grid, 2, 1), kWhite);
     b.grid.ApplyTick(tick("DJI", 1, 2, 1));
     EXPECT_EQ(b.grid.GetCell(2, 1), QString());
+}
+
+TEST(RateGrid, aLongPriceWidensItsColumnAndTheBoard)
+{
+    Board b;
+    const int boardBefore = b.grid.width();
+    b.grid.ApplyTick(tick("XAUUSD", 19493.25, 19494.75, 1));
+    const QFontMetrics metrics(b.grid.CellFont(2, 0));
+    for (int c : {2, 3}) EXPECT_GT(b.grid.columnWidth(c), metrics.horizontalAdvance(b.grid.GetCell(c, 0))) << c;
+    EXPECT_GT(b.grid.width(), boardBefore);
+    const int widened = b.grid.columnWidth(2);
+    b.grid.ApplyTick(tick("XAUUSD", 1.5, 1.6, -1)); // a shorter price never narrows the column again
+    EXPECT_EQ(b.grid.columnWidth(2), widened);
 }
 
 TEST(RateGrid, doubleClicksBecomeTradeAndChartRequests)
