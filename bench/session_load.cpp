@@ -10,12 +10,14 @@
 // the store holds, or the program stops with an error.
 #include "RatioReporter.h"
 
+#include "core/Compression.h"
 #include "core/Gbk.h"
 #include "model/TCompParamItem.h"
 #include "model/TCustBillItem.h"
 #include "model/TCustomerItem.h"
 #include "model/TProductItem.h"
 #include "net/TIPClientTrading.h"
+#include "serial/TSerializer.h"
 #include "server/store/DealerStore.h"
 #include "server/trading/TradingEngine.h"
 #include "session/TAppDM.h"
@@ -47,6 +49,11 @@ constexpr int kPending = 50;
 constexpr const char* kAccount = "DEMO1";
 constexpr const char* kPassword = "demo1";
 constexpr int kProbes = 9;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // What the seeded store holds, as the controller must see it after the load.
 struct Expected {
@@ -159,6 +166,28 @@ Expected seedStore(const std::string& path)
     return e;
 }
 
+// The products answer as the dealer sends it: its size plain and compressed, and the median time of
+// compressing it (the link compresses every frame), which is most of the products step.
+void describeProductsAnswer(const std::string& path)
+{
+    dealer::DealerStore store(path);
+    core::Bytes plain;
+    for (const auto& p : store.products().selectAll<model::TProductItem>({}, {}, "\"Seq\", \"Symbol\""))
+        serial::encodeRecord(*p, plain);
+    std::vector<double> times;
+    std::size_t packed = 0;
+    for (int i = 0; i < 21; ++i) {
+        core::Bytes block = plain;
+        const auto start = std::chrono::steady_clock::now();
+        core::CompressBlock(block);
+        times.push_back(secondsSince(start) * 1000);
+        packed = block.size();
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("products answer: %zu bytes, %zu compressed, compressing takes %.2f ms (median of 21)\n",
+                plain.size(), packed, times[times.size() / 2]);
+}
+
 test::DealerProcess* g_dealer = nullptr;
 QTemporaryDir* g_home = nullptr;
 
@@ -193,11 +222,6 @@ bool closeController(std::unique_ptr<session::TAppDM>& dm)
     dm.reset();
     QCoreApplication::processEvents();
     return closed;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The controller's construction (configuration and language files) is left out of the time; the
@@ -362,12 +386,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "FAILED: seeding the dealer's store: %s\n", e.what());
         return 1;
     }
-    std::printf("store: %d products for the account, %d positions, %d pending orders\n", expected.products,
-                expected.positions, expected.pending);
+    std::printf("store: %d products (%d the account's company may trade), %d positions, %d pending orders\n",
+                kProducts, expected.products, expected.positions, expected.pending);
     if (expected.positions != kPositions || expected.pending != kPending) {
         std::fprintf(stderr, "FAILED: the seeded store holds the wrong bills\n");
         return 1;
     }
+    describeProductsAnswer(dealer.dbPath().toStdString());
     if (!dealer.start()) {
         std::fprintf(stderr, "FAILED: the dealer did not start:\n%s\n", dealer.output().toStdString().c_str());
         return 1;
