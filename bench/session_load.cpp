@@ -338,12 +338,14 @@ void printStepTimes(int loads)
     for (int n = 0; n < loads; ++n) {
         auto dm = freshController();
         std::string msg;
-        if (!signIn(*dm, msg)) return;
         std::vector<Clock::time_point> marks;
-        const bool ok = dm->LoadSession(nullptr, [&](int) { marks.push_back(Clock::now()); },
+        const bool ok = signIn(*dm, msg) && dm->LoadSession(nullptr, [&](int) { marks.push_back(Clock::now()); },
                                         [&] { marks.push_back(Clock::now()); }, msg);
         closeController(dm);
-        if (!ok || marks.size() != 10) return;
+        if (!ok || marks.size() != 10) {
+            std::fprintf(stderr, "step times: a load failed: %s\n", core::GbkToUtf8(msg).c_str());
+            return;
+        }
         for (std::size_t k = 0; k < 9; ++k)
             steps[k].push_back(std::chrono::duration<double, std::milli>(marks[k + 1] - marks[k]).count());
     }
@@ -367,6 +369,31 @@ std::vector<int> loggedLoadTimes(const std::string& log)
     return out;
 }
 
+// Fills the store, starts the dealer on it and checks one full load; false (with the reason on
+// standard error) when any of it fails.
+bool prepareDealer(test::DealerProcess& dealer)
+{
+    Expected expected;
+    try {
+        expected = seedStore(dealer.dbPath().toStdString());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "FAILED: seeding the dealer's store: %s\n", e.what());
+        return false;
+    }
+    std::printf("store: %d products (%d the account's company may trade), %d positions, %d pending orders\n",
+                kProducts, expected.products, expected.positions, expected.pending);
+    if (expected.positions != kPositions || expected.pending != kPending) {
+        std::fprintf(stderr, "FAILED: the seeded store holds the wrong bills\n");
+        return false;
+    }
+    describeProductsAnswer(dealer.dbPath().toStdString());
+    if (!dealer.start()) {
+        std::fprintf(stderr, "FAILED: the dealer did not start:\n%s\n", dealer.output().toStdString().c_str());
+        return false;
+    }
+    return checkFullLoad(expected);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -378,33 +405,12 @@ int main(int argc, char** argv)
     test::DealerProcess dealer(ZEPORA_DEALER);
     g_home = &home;
     g_dealer = &dealer;
-
-    Expected expected;
-    try {
-        expected = seedStore(dealer.dbPath().toStdString());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "FAILED: seeding the dealer's store: %s\n", e.what());
-        return 1;
-    }
-    std::printf("store: %d products (%d the account's company may trade), %d positions, %d pending orders\n",
-                kProducts, expected.products, expected.positions, expected.pending);
-    if (expected.positions != kPositions || expected.pending != kPending) {
-        std::fprintf(stderr, "FAILED: the seeded store holds the wrong bills\n");
-        return 1;
-    }
-    describeProductsAnswer(dealer.dbPath().toStdString());
-    if (!dealer.start()) {
-        std::fprintf(stderr, "FAILED: the dealer did not start:\n%s\n", dealer.output().toStdString().c_str());
-        return 1;
-    }
-    if (!checkFullLoad(expected)) return 1;
+    if (!prepareDealer(dealer)) return 1;
 
     WallRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string load = reporter.nameStartingWith("BM_SignInAndLoad");
-    const std::string probes = reporter.nameStartingWith("BM_NineProbes");
-    reporter.printRatio("load/probes (wall time)", load, probes);
-
+    reporter.printRatio("load/probes (wall time)", reporter.nameStartingWith("BM_SignInAndLoad"),
+                        reporter.nameStartingWith("BM_NineProbes"));
     std::vector<int> logged = loggedLoadTimes(log.contents());
     if (!logged.empty()) {
         std::sort(logged.begin(), logged.end());
@@ -412,9 +418,8 @@ int main(int argc, char** argv)
                     logged[logged.size() / 2], logged.size());
     }
     printStepTimes(20);
-    const QString output = dealer.output();
     std::printf("dealer: %lld sessions ended as signed in elsewhere\n",
-                static_cast<long long>(output.count("signed in elsewhere")));
+                static_cast<long long>(dealer.output().count("signed in elsewhere")));
     dealer.stop();
     benchmark::Shutdown();
     return 0;
