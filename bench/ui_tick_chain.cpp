@@ -10,6 +10,8 @@
 #include "ui/workspace/TLumRateGrid.h"
 #include "ui/workspace/TfrmExplorer.h"
 
+#include "TickPayloads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,42 +36,12 @@ constexpr int kPending = 100;
 
 std::string symbolName(int i)
 {
-    static const char* bases[] = {"EUR", "GBP", "AUD", "NZD", "CAD", "CHF", "JPY", "CNY", "XAU", "XAG"};
-    return std::string(bases[i % 10]) + "US" + std::to_string(i / 10);
-}
-
-std::vector<std::string> makePayloads()
-{
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> pick(0, kSymbols - 1);
-    std::normal_distribution<double> step(0, 0.0002);
-    std::vector<double> mid(kSymbols);
-    for (int i = 0; i < kSymbols; ++i) mid[i] = 1.0 + i * 0.05;
-    std::vector<std::string> payloads;
-    std::string payload;
-    for (int n = 0; n < kTicks; ++n) {
-        const int s = pick(rng);
-        const double before = mid[s];
-        mid[s] += step(rng);
-        model::TTickRec t;
-        t.SetSymbol(symbolName(s));
-        t.Bid = mid[s];
-        t.Ask = mid[s] + 0.0003;
-        t.High = mid[s] + 0.01;
-        t.Low = mid[s] - 0.01;
-        t.Time = 1'781'000'000 + n / 100;
-        t.Flag = mid[s] >= before ? 1 : -1;
-        char raw[45];
-        t.ToBytes(raw);
-        payload.append(raw, 45);
-        if (payload.size() == 45 * kTicksPerPayload) payloads.push_back(std::move(payload)), payload.clear();
-    }
-    return payloads;
+    return zepora::bench::TickSymbolName(i);
 }
 
 const std::vector<std::string>& payloads()
 {
-    static const std::vector<std::string> p = makePayloads();
+    static const std::vector<std::string> p = zepora::bench::MakeTickPayloads(kSymbols, kTicks, kTicksPerPayload);
     return p;
 }
 
