@@ -192,6 +192,9 @@ int TradingEngine::changePassword(const std::string& sessionCust, const std::str
     return 0;
 }
 
+// The dealer works its conversion rates out itself rather than through the terminal's product list:
+// as a peer it must stand on its own, so a fault in the terminal's rates shows up as a disagreement in
+// the end-to-end tests instead of being shared by both sides.
 void TradingEngine::updateRates(TProductItem& p)
 {
     switch (p.itype) {
