@@ -64,6 +64,28 @@ bool followsAction(QObject* object)
     return (tool && tool->defaultAction()) || object->property("followsAction").toBool();
 }
 
+// An action's hint (tool tip and status text). One that only repeats the caption follows the translated
+// caption; one of its own is a text of its own, under "<name>.Hint".
+void translateHint(serial::TSYSResources& resources, const std::string& section, QAction* action,
+                   const QString& captionBefore)
+{
+    const QString hint = action->toolTip();
+    if (action->objectName().isEmpty() || TagOf(action) == serial::TSYSResources::kNoTranslateTag || hint.isEmpty())
+        return;
+    QString text = action->text();
+    if (hint != captionBefore) {
+        const std::string gbk = ToGbk(hint);
+        const std::string key = action->objectName().toStdString() + ".Hint";
+        const std::string translated = resources.GetText(section, key, gbk);
+        if (translated.empty() || translated == gbk) return;
+        text = FromGbk(translated);
+    } else if (text == hint) {
+        return;
+    }
+    if (action->statusTip() == hint) action->setStatusTip(text);
+    action->setToolTip(text);
+}
+
 } // namespace
 
 int TagOf(const QObject* object)
@@ -84,7 +106,9 @@ void TranslateForm(serial::TSYSResources& resources, QWidget* form, std::string_
     texts.caption = ToGbk(form->windowTitle());
     const QList<QObject*> objects = form->findChildren<QObject*>();
     std::vector<std::string> before;
+    std::vector<QString> actionCaptions; // the actions' captions before translation, for their hints
     for (QObject* object : objects) {
+        if (auto* action = qobject_cast<QAction*>(object)) actionCaptions.push_back(action->text());
         serial::TComponentText c;
         c.name = object->objectName().toStdString();
         c.tag = TagOf(object);
@@ -107,6 +131,11 @@ void TranslateForm(serial::TSYSResources& resources, QWidget* form, std::string_
         const auto& c = texts.components[i];
         if (c.hasCaption && c.caption != before[i]) setCaption(objects[qsizetype(i)], FromGbk(c.caption));
     }
+    const std::string sectionName = section.empty() ? texts.name : std::string(section);
+    std::size_t next = 0;
+    for (QObject* object : objects)
+        if (auto* action = qobject_cast<QAction*>(object))
+            translateHint(resources, sectionName, action, actionCaptions[next++]);
     form->setUpdatesEnabled(updates);
 }
 

@@ -71,7 +71,8 @@ void TLumAccountInfoGrid::SetupLook()
 
 void TLumAccountInfoGrid::BuildTitles()
 {
-    SetColumnTitle(0, QString::fromUtf8("基本信息资料"));
+    // Under the first free title key, so that the header follows the language like the row labels.
+    SetColumnTitle(0, GridTitle(0, "基本信息资料"));
     SetColumnTitle(1, QString());
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
