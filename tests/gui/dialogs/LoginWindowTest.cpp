@@ -132,7 +132,7 @@ TEST(LoginWindow, restoresTheRememberedChoices)
     auto dm = home.makeController();
     ui::TfrmLoginX login(*dm);
     EXPECT_EQ(login.cmblanguage->currentText(), "English");
-    EXPECT_EQ(login.Label3->text(), "Account type");
+    EXPECT_EQ(login.Label3->text(), "Type");
     EXPECT_EQ(login.cmbtype->currentIndex(), 1);
     EXPECT_EQ(login.cmbUser->count(), 2);
     EXPECT_EQ(login.cmbUser->currentText(), "BOB");
