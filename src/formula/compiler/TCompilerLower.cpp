@@ -9,6 +9,8 @@ namespace zepora::formula {
 
 namespace {
 
+constexpr std::size_t kMaxCallArguments = 101;
+
 struct Token {
     std::string text;
     bool isOperator = false;
@@ -126,6 +128,9 @@ bool TCompiler::lowerArguments(const std::string& name, const std::string& conte
                                std::string& call)
 {
     std::vector<std::string> args = text::SplitProtected(content, ',');
+    // The argument list holds 101 pieces; the call is rebuilt from those.
+    if (args.size() > kMaxCallArguments)
+        args.resize(kMaxCallArguments);
     call = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

@@ -62,13 +62,13 @@ void downNDay(std::span<const double> x, int n, std::span<double> y)
 
 void nDay(std::span<const double> x, std::span<const double> x2, int n, std::span<double> y)
 {
-    // "On each of the last N bars": an empty window (N <= 0) holds vacuously; a window reaching
-    // before bar 0 cannot hold on all N bars.
+    // The count of bars above Y2 among the last N must equal N: with N = 0 the empty window's count
+    // 0 does, with N < 0 it never can. A window reaching before bar 0 cannot hold on all N bars.
     const auto size = static_cast<Index>(std::min(x.size(), x2.size()));
     Index run = 0;
     for (Index i = 0; i < static_cast<Index>(x.size()); ++i) {
         run = i < size && x[i] > x2[i] ? run + 1 : 0;
-        y[i] = n <= 0 || run >= n ? 1.0 : 0.0;
+        y[i] = n == 0 || (n > 0 && run >= n) ? 1.0 : 0.0;
     }
 }
 
@@ -76,9 +76,11 @@ void exist(std::span<const double> x, int n, std::span<double> y)
 {
     const auto size = static_cast<Index>(x.size());
     for (Index i = 0; i < size; ++i) {
+        // The running sum is kept in single precision: each bar is added at full precision and
+        // the sum rounded after the addition.
         float s = 0.0f;
         for (Index k = std::max<Index>(0, i - n + 1); k <= i; ++k)
-            s += static_cast<float>(x[k]);
+            s = static_cast<float>(static_cast<double>(s) + x[k]);
         y[i] = s > 0.0f ? 1.0 : 0.0;
     }
 }

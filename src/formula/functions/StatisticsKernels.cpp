@@ -34,14 +34,17 @@ void statistic(Statistic kind, std::span<const double> x, int n, std::span<doubl
 {
     if (n < 1 || x.size() < static_cast<std::size_t>(n))
         return;
-    // The mean comes from a running sum; the deviations are summed over the window itself, which
-    // keeps small dispersions of large prices exact.
+    // The mean comes from a running sum (each bar added, then the one leaving the window taken
+    // off, in that order); the deviations are summed over the window itself, which keeps small
+    // dispersions of large prices exact.
     const auto width = static_cast<std::size_t>(n);
     double s = 0.0;
     for (std::size_t k = 0; k + 1 < width; ++k)
         s += x[k];
     for (std::size_t i = width - 1; i < x.size(); ++i) {
         s += x[i];
+        if (i >= width)
+            s -= x[i - width];
         const std::size_t from = i + 1 - width;
         const double mean = s / n;
         double a = 0.0;
@@ -52,7 +55,6 @@ void statistic(Statistic kind, std::span<const double> x, int n, std::span<doubl
             q += d * d;
         }
         y[i] = fromDeviations(kind, q, a, n);
-        s -= x[from];
     }
     for (std::size_t i = 0; i + 1 < width; ++i)
         y[i] = y[width - 1];

@@ -129,11 +129,10 @@ TGS::LineParts TGS::parseLine(std::string line)
         p.output = sep != npos;
     }
     if (sep == npos) {
+        // The separator is the one "=": a line "x==5" names x and leaves "=5" to evaluate.
         sep = text::find(s, "=", 0, true);
         if (sep != npos && sep > 0 && (s[sep - 1] == '<' || s[sep - 1] == '>'))
             sep = npos;
-        else if (sep != npos && sep + 1 < s.size() && s[sep + 1] == '=')
-            length = 2;
     }
     if (sep == npos) {
         p.expr = s;

@@ -172,6 +172,20 @@ TEST(TCompiler, limitsALineToOneHundredStatements)
     EXPECT_EQ(out.result.code.back(), "A99:=99");
 }
 
+TEST(TCompiler, rebuildsACallFromItsFirstHundredAndOneArguments)
+{
+    // Only a call whose arguments hold operators is taken apart and rebuilt.
+    std::string args = "C+O";
+    std::string kept = "@_0_0";
+    for (int i = 1; i < 102; ++i) {
+        args += "," + std::to_string(i);
+        if (i < 101)
+            kept += "," + std::to_string(i);
+    }
+    expectCode({("X:=MAX(" + args + ")").c_str(), {"@_0_0:=C+O", "X:=MAX(" + kept + ")"}});
+    expectCode({("X:=MAX(C," + args.substr(4) + ")").c_str(), {"X:=MAX(C," + args.substr(4) + ")"}});
+}
+
 TEST(TCompiler, splitsSourceLinesAtLineFeeds)
 {
     EXPECT_EQ(SplitSourceLines("A\r\nB\nC"), (Lines{"A", "B", "C"}));

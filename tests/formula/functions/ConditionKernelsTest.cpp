@@ -29,6 +29,10 @@ TEST(ConditionKernels, runsMatchReferenceTable)
         {"DOWNNDAY(X,2)", withN(k::downNDay, 2), {4, 3, 2, 3, 2, 1}, {kUntouched, 0, 1, 0, 0, 1}, "mirror"},
         {"EXIST(X,2)", withN(k::exist, 2), {0, 1, 0, 0, -1, 2}, {0, 1, 1, 0, 0, 1},
          "sum of the last 2 bars above 0; by hand"},
+        {"EXIST(X,2) single-precision sum", withN(k::exist, 2), {-1, 1.0000000001, 1.0000000001, -1},
+         {0, 1, 1, 0},
+         "bar 1: -1 + 1.0000000001 = 1e-10 at full precision, kept as a single above 0; "
+         "bar 3: single(1.0000000001) = 1, plus -1 gives 0"},
         {"EVERY(X,3) run of four", withN(k::every, 3), {0, 1, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 0},
          "the fourth bar of a run still has the last 3 bars at 1"},
         {"EVERY(X,3) short", withN(k::every, 3), {1, 1}, {0, 0}, "0 before bar N-1"},
@@ -52,6 +56,8 @@ TEST(ConditionKernels, ndayCountsBarsAboveTheSecondSeries)
     test::expectSeries({0, 1, 0, 0, 1}, y, "NDAY(X,Y,2)");
     k::nDay(x, floor, 0, y);
     test::expectSeries({1, 1, 1, 1, 1}, y, "NDAY(X,Y,0)");
+    k::nDay(x, floor, -1, y);
+    test::expectSeries({0, 0, 0, 0, 0}, y, "NDAY(X,Y,-1): the empty window's count 0 is not -1");
 }
 
 TEST(ConditionKernels, ifAndBetweenReadNumbersAndSeries)

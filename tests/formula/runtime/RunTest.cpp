@@ -101,6 +101,19 @@ TEST(Run, assignmentWithEqualsOverwritesTheClose)
     EXPECT_EQ(t.series("close"), open);
 }
 
+// At run time the separator is the single first "=": "x==5" names x and leaves "=5", an operator line
+// whose left operand is empty, so the run ends there with the operator message.
+TEST(Run, doubleEqualsLineNamesTheTargetAndFailsOnTheRest)
+{
+    TestEngine t;
+    t->IndicatorName = "T";
+    ASSERT_EQ(t.runCode({"A:=C", "X==5", "B:=C"}), 1);
+    EXPECT_EQ(t.shown, std::vector<std::string>{"T:\r\n第2行发现错误:X==5"});
+    EXPECT_TRUE(t.series("b").empty());
+    double value = 0;
+    EXPECT_FALSE(t->NumericValue("x", value));
+}
+
 TEST(Run, aFailingFunctionEndsTheRunAndKeepsWhatCameBefore)
 {
     TestEngine t;
