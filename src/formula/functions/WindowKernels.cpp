@@ -78,10 +78,17 @@ void dma(std::span<const double> x, double a, std::span<double> y)
 void wma(std::span<const double> x, int n, std::span<double> y)
 {
     const auto size = static_cast<Index>(x.size());
+    if (n <= 0) {
+        // Every bar is past the filling stage and its window of N weights is empty: the weighted
+        // sum is 0 (divided by N(N+1)/2, which is 0 for N = 0 and -1 and counts as 0 like any
+        // division by zero).
+        std::fill(y.begin(), y.begin() + size, 0.0);
+        return;
+    }
     double growing = 0.0; // sum of (j+1)*x[j] for j = 0..i, the weights while the window fills
     for (Index i = 0; i < size; ++i) {
         growing += static_cast<double>(i + 1) * x[i];
-        if (n <= 0 || i < n) {
+        if (i < n) {
             y[i] = growing / (static_cast<double>(i + 1) * static_cast<double>(i + 2) / 2.0);
             continue;
         }
