@@ -2,6 +2,8 @@
 
 #include "formula/compiler/TCompiler.h"
 
+#include <filesystem>
+
 namespace zepora::formula {
 
 // A successful compile with code replaces the program and runs it once; otherwise the previous
@@ -31,6 +33,11 @@ bool TGS::CompileText(const std::string& text)
 
 bool TGS::CompileFile(const std::string& path)
 {
+    // A file that is there is compiled as its text would be, and that forgets the previous file's
+    // name whatever the outcome; a missing file changes nothing but the error text.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        m_fileName.clear();
     std::vector<std::string> lines;
     const TCompileResult result =
         CompileFormulaFile(path, *m_funclist, [this](const std::string& t) { Show(t); }, &lines);

@@ -253,11 +253,25 @@ TEST(Compile, fromAFileRemembersItsNameForMessages)
     EXPECT_EQ(t.shown.back(), "T:" + path + "\r\n第2行发现错误:B:=A+NOSUCH");
     EXPECT_TRUE(t.compile("A:=C;"));
     EXPECT_EQ(t->FileName(), "");
+
+    // An existing file that fails to compile forgets the previous file name, as a text compile does.
+    ASSERT_TRUE(t->CompileFile(path));
+    const auto broken = (std::filesystem::temp_directory_path() / "zepora_runtime_compile_broken.wfc").string();
+    {
+        std::ofstream out(broken, std::ios::binary);
+        out << "A:=(C;\r\n";
+    }
+    EXPECT_FALSE(t->CompileFile(broken));
+    EXPECT_EQ(t->FileName(), "");
+    EXPECT_EQ(t->CodeList(), (std::vector<std::string>{"A:=C*2", "B:=A+NOSUCH"}));
+    std::filesystem::remove(broken);
+    ASSERT_TRUE(t->CompileFile(path));
     std::filesystem::remove(path);
 
     EXPECT_FALSE(t->CompileFile(path));
     EXPECT_EQ(t.shown.back(), "公式文件: " + path + " 不存在!");
-    EXPECT_EQ(t->CodeList(), std::vector<std::string>{"A:=C"});
+    EXPECT_EQ(t->FileName(), path) << "a missing file changes nothing but the error text";
+    EXPECT_EQ(t->CodeList(), (std::vector<std::string>{"A:=C*2", "B:=A+NOSUCH"}));
 }
 
 TEST(FunctionTable, reservedNamesThenTheLibraryInRegistrationOrder)
