@@ -2,6 +2,8 @@
 
 #include "ui/common/FormTranslator.h"
 
+#include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -29,6 +31,23 @@ inline QLineEdit* MakeReadOnlyEdit(const char* name)
     auto* e = MakeNamed<QLineEdit>(name);
     e->setReadOnly(true);
     return e;
+}
+
+// A selector showing a choice the bill has already made.
+inline QComboBox* MakeFixedCombo(const char* name)
+{
+    auto* c = MakeNamed<QComboBox>(name);
+    c->setEnabled(false);
+    return c;
+}
+
+template <class W>
+W* MakeBold(W* widget)
+{
+    QFont f = widget->font();
+    f.setBold(true);
+    widget->setFont(f);
+    return widget;
 }
 
 } // namespace zepora::ui

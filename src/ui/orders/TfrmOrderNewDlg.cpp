@@ -6,6 +6,7 @@
 #include "session/TAppDM.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderFormat.h"
 #include "ui/orders/PriceSpinEdit.h"
 
@@ -43,14 +44,7 @@ TfrmOrderNewDlg::~TfrmOrderNewDlg() = default;
 void TfrmOrderNewDlg::fillProducts()
 {
     const QSignalBlocker block(cmbPro);
-    auto* products = Products();
-    if (!products) return;
-    for (int i = 0; i < products->Count(); ++i) {
-        const auto* p = products->Items(i);
-        if (p->State != 1) continue;
-        m_symbolList.push_back(p->Symbol);
-        cmbPro->addItem(FromGbk(p->sName));
-    }
+    FillProducts(cmbPro, m_symbolList, Products());
 }
 
 void TfrmOrderNewDlg::fillQuantities()

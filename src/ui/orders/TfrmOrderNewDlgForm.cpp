@@ -1,4 +1,5 @@
 // The new-order dialog's controls and their layout.
+#include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderFormat.h"
 #include "ui/orders/OrderWidgets.h"
 #include "ui/orders/PriceSpinEdit.h"
@@ -7,11 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace zepora::ui {
 
@@ -41,35 +40,16 @@ void TfrmOrderNewDlg::buildForm()
 {
     setObjectName(QStringLiteral("frmOrderNewDlg"));
     setWindowTitle(QString::fromUtf8("订单"));
-    Label19 = MakeLabel("Label19", "当前账号：");
-    Label20 = MakeLabel("Label20", "");
-    Label2 = MakeLabel("Label2", "交易商品：");
-    cmbPro = MakeNamed<QComboBox>("cmbPro");
-    Label3 = MakeLabel("Label3", "类型：");
-    cmbType = MakeNamed<QComboBox>("cmbType");
-    lblTradeType = MakeLabel("lblTradeType", "");
-    QFont bold = lblTradeType->font();
-    bold.setBold(true);
-    lblTradeType->setFont(bold);
+    const OrderHeader header{.Label19 = Label19, .Label20 = Label20, .Label2 = Label2, .cmbPro = cmbPro,
+                             .Label3 = Label3, .cmbType = cmbType, .lblTradeType = lblTradeType};
+    BuildOrderHeader(header, false);
     PageControl1 = MakeNamed<QStackedWidget>("PageControl1");
     tbsMO = buildMarketPage();
     tbsPend = buildPendingPage();
     PageControl1->addWidget(tbsMO);
     PageControl1->addWidget(tbsPend);
     Result.Build(PageControl1);
-
-    auto* top = new QGridLayout;
-    top->addWidget(Label19, 0, 0);
-    top->addWidget(Label20, 0, 1);
-    top->addWidget(Label2, 1, 0);
-    top->addWidget(cmbPro, 1, 1);
-    top->addWidget(Label3, 1, 2);
-    top->addWidget(cmbType, 1, 3);
-    auto* root = new QVBoxLayout(this);
-    root->addLayout(top);
-    root->addWidget(lblTradeType);
-    root->addWidget(PageControl1, 1);
-    setFixedSize(460, 400);
+    LayOutOrderDialog(this, header, PageControl1, 400);
 }
 
 QWidget* TfrmOrderNewDlg::buildMarketPage()
@@ -94,26 +74,11 @@ QWidget* TfrmOrderNewDlg::buildMarketPage()
     RzButton2 = MakeNamed<QPushButton>("RzButton2", QString::fromUtf8("取消"));
 
     auto* g = new QGridLayout(page);
-    g->addWidget(rbSell0, 0, 0);
-    g->addWidget(lblSell0, 0, 1);
-    g->addWidget(rbBuy0, 0, 2);
-    g->addWidget(lblBuy0, 0, 3);
-    g->addWidget(Label5, 1, 0);
-    g->addWidget(cmbQty, 1, 1);
-    g->addWidget(Label8, 1, 2);
-    g->addWidget(edtAmount, 1, 3);
-    g->addWidget(chbStop, 2, 0);
-    g->addWidget(edtStop, 2, 1);
-    g->addWidget(edtStopHint, 2, 2, 1, 2);
-    g->addWidget(chbLimit, 3, 0);
-    g->addWidget(edtLimit, 3, 1);
-    g->addWidget(edtLimitHint, 3, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(RzButton2);
-    g->setRowStretch(4, 1);
-    g->addLayout(buttons, 5, 0, 1, 4);
+    AddPairRow(g, 0, rbSell0, lblSell0, rbBuy0, lblBuy0);
+    AddPairRow(g, 1, Label5, cmbQty, Label8, edtAmount);
+    AddLevelRow(g, 2, chbStop, edtStop, edtStopHint);
+    AddLevelRow(g, 3, chbLimit, edtLimit, edtLimitHint);
+    AddButtonRow(g, 5, {btnOK, RzButton2});
     return page;
 }
 
@@ -145,31 +110,14 @@ QWidget* TfrmOrderNewDlg::buildPendingPage()
     RzButton3 = MakeNamed<QPushButton>("RzButton3", QString::fromUtf8("取消"));
 
     auto* g = new QGridLayout(page);
-    g->addWidget(rbSell, 0, 0);
-    g->addWidget(lblSell, 0, 1);
-    g->addWidget(rbBuy, 0, 2);
-    g->addWidget(lblBuy, 0, 3);
+    AddPairRow(g, 0, rbSell, lblSell, rbBuy, lblBuy);
     g->addWidget(Label11, 1, 0);
     g->addWidget(cmbPendType, 1, 1);
-    g->addWidget(Label12, 2, 0);
-    g->addWidget(cmbQty2, 2, 1);
-    g->addWidget(Label13, 2, 2);
-    g->addWidget(edtAmount2, 2, 3);
-    g->addWidget(Label14, 3, 0);
-    g->addWidget(edtStopLimit, 3, 1);
-    g->addWidget(edtStopLimitHint, 3, 2, 1, 2);
-    g->addWidget(chbStop2, 4, 0);
-    g->addWidget(edtStop2, 4, 1);
-    g->addWidget(edtStopHint2, 4, 2, 1, 2);
-    g->addWidget(chbLimit2, 5, 0);
-    g->addWidget(edtLimit2, 5, 1);
-    g->addWidget(edtLimitHint2, 5, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(RzButton1);
-    buttons->addWidget(RzButton3);
-    g->setRowStretch(6, 1);
-    g->addLayout(buttons, 7, 0, 1, 4);
+    AddPairRow(g, 2, Label12, cmbQty2, Label13, edtAmount2);
+    AddLevelRow(g, 3, Label14, edtStopLimit, edtStopLimitHint);
+    AddLevelRow(g, 4, chbStop2, edtStop2, edtStopHint2);
+    AddLevelRow(g, 5, chbLimit2, edtLimit2, edtLimitHint2);
+    AddButtonRow(g, 7, {RzButton1, RzButton3});
     return page;
 }
 

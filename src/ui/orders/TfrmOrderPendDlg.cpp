@@ -5,17 +5,15 @@
 #include "session/TAppDM.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderFormat.h"
 #include "ui/orders/OrderWidgets.h"
 #include "ui/orders/PriceSpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace zepora::ui {
 
@@ -23,14 +21,7 @@ TfrmOrderPendDlg::TfrmOrderPendDlg(session::TAppDM* dm, QWidget* parent) : TfrmB
 {
     buildForm();
     FormCreate();
-    if (auto* products = Products()) {
-        for (int i = 0; i < products->Count(); ++i) {
-            const auto* p = products->Items(i);
-            if (p->State != 1) continue;
-            m_symbolList.push_back(p->Symbol);
-            cmbPro->addItem(FromGbk(p->sName));
-        }
-    }
+    FillProducts(cmbPro, m_symbolList, Products());
     edtStop2->setReadOnly(true);
     edtLimit2->setReadOnly(true);
     if (auto* c = Customer()) {
@@ -55,77 +46,27 @@ void TfrmOrderPendDlg::buildForm()
 {
     setObjectName(QStringLiteral("frmOrderPendDlg"));
     setWindowTitle(QStringLiteral("frmOrderPendDlg"));
-    Label19 = MakeLabel("Label19", "当前账号：");
-    Label20 = MakeLabel("Label20", "");
-    Label2 = MakeLabel("Label2", "交易商品：");
-    cmbPro = MakeNamed<QComboBox>("cmbPro");
-    cmbPro->setEnabled(false);
-    Label3 = MakeLabel("Label3", "类型：");
-    cmbType = MakeNamed<QComboBox>("cmbType");
+    const OrderHeader header{.Label19 = Label19, .Label20 = Label20, .Label2 = Label2, .cmbPro = cmbPro,
+                             .Label3 = Label3, .cmbType = cmbType, .lblTradeType = lblTradeType};
+    BuildOrderHeader(header, true);
     cmbType->addItem(QString::fromUtf8("委托订单"));
-    lblTradeType = MakeLabel("lblTradeType", "");
     PageControl1 = MakeNamed<QStackedWidget>("PageControl1");
     tbsUpdate = MakeNamed<QWidget>("tbsUpdate");
     PageControl1->addWidget(tbsUpdate);
-    Label9 = MakeLabel("Label9", "类型:");
-    cmbBS2 = MakeNamed<QComboBox>("cmbBS2");
-    cmbBS2->setEnabled(false);
-    Label14 = MakeLabel("Label14", "委托价格：");
-    edtCPrice2 = MakeReadOnlyEdit("edtCPrice2");
-    QFont bold = edtCPrice2->font();
-    bold.setBold(true);
-    edtCPrice2->setFont(bold);
-    lblTradeType->setFont(bold);
-    Label12 = MakeLabel("Label12", "数量:");
-    cmbQty2 = MakeNamed<QComboBox>("cmbQty2");
-    cmbQty2->setEnabled(false);
-    Label13 = MakeLabel("Label13", "交易量：");
-    edtAmount2 = MakeReadOnlyEdit("edtAmount2");
-    chbStop2 = MakeNamed<QCheckBox>("chbStop2", QString::fromUtf8("止损:"));
-    edtStop2 = MakeNamed<PriceSpinEdit>("edtStop2");
-    edtStopHint2 = MakeReadOnlyEdit("edtStopHint2");
-    chbLimit2 = MakeNamed<QCheckBox>("chbLimit2", QString::fromUtf8("止盈:"));
-    edtLimit2 = MakeNamed<PriceSpinEdit>("edtLimit2");
-    edtLimitHint2 = MakeReadOnlyEdit("edtLimitHint2");
+    auto* g = BuildLevelRows(tbsUpdate, levelRows(), "类型:", "委托价格：");
     btnOk2 = MakeNamed<QPushButton>("btnOk2", QString::fromUtf8("修改委托"));
     RzButton1 = MakeNamed<QPushButton>("RzButton1", QString::fromUtf8("取消委托"));
     RzButton3 = MakeNamed<QPushButton>("RzButton3", QString::fromUtf8("取消"));
+    AddButtonRow(g, 5, {btnOk2, RzButton1, RzButton3});
+    LayOutOrderDialog(this, header, PageControl1, 330);
+}
 
-    auto* g = new QGridLayout(tbsUpdate);
-    g->addWidget(Label9, 0, 0);
-    g->addWidget(cmbBS2, 0, 1);
-    g->addWidget(Label14, 0, 2);
-    g->addWidget(edtCPrice2, 0, 3);
-    g->addWidget(Label12, 1, 0);
-    g->addWidget(cmbQty2, 1, 1);
-    g->addWidget(Label13, 1, 2);
-    g->addWidget(edtAmount2, 1, 3);
-    g->addWidget(chbStop2, 2, 0);
-    g->addWidget(edtStop2, 2, 1);
-    g->addWidget(edtStopHint2, 2, 2, 1, 2);
-    g->addWidget(chbLimit2, 3, 0);
-    g->addWidget(edtLimit2, 3, 1);
-    g->addWidget(edtLimitHint2, 3, 2, 1, 2);
-    g->setRowStretch(4, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk2);
-    buttons->addWidget(RzButton1);
-    buttons->addWidget(RzButton3);
-    g->addLayout(buttons, 5, 0, 1, 4);
-
-    auto* top = new QGridLayout;
-    top->addWidget(Label19, 0, 0);
-    top->addWidget(Label20, 0, 1);
-    top->addWidget(Label2, 1, 0);
-    top->addWidget(cmbPro, 1, 1);
-    top->addWidget(Label3, 1, 2);
-    top->addWidget(cmbType, 1, 3);
-    auto* root = new QVBoxLayout(this);
-    root->addLayout(top);
-    root->addWidget(lblTradeType);
-    root->addWidget(PageControl1, 1);
-    setFixedSize(460, 330);
+LevelRows TfrmOrderPendDlg::levelRows()
+{
+    return {.Label9 = Label9, .cmbBS2 = cmbBS2, .Label14 = Label14, .edtCPrice2 = edtCPrice2, .Label12 = Label12,
+            .cmbQty2 = cmbQty2, .Label13 = Label13, .edtAmount2 = edtAmount2, .chbStop2 = chbStop2,
+            .edtStop2 = edtStop2, .edtStopHint2 = edtStopHint2, .chbLimit2 = chbLimit2, .edtLimit2 = edtLimit2,
+            .edtLimitHint2 = edtLimitHint2};
 }
 
 void TfrmOrderPendDlg::ApplyLanguage()
@@ -164,20 +105,7 @@ bool TfrmOrderPendDlg::ShowPending(const std::string& billId)
 
 void TfrmOrderPendDlg::SelectProduct(const std::string& symbol)
 {
-    for (std::size_t i = 0; i < m_symbolList.size(); ++i)
-        if (model::SameSymbol(m_symbolList[i], symbol) && static_cast<int>(i) < cmbPro->count()) {
-            cmbPro->setCurrentIndex(static_cast<int>(i));
-            break;
-        }
-    m_product = nullptr;
-    if (!Products() || !Products()->FindProduct(symbol, m_product)) return;
-    const auto& p = *m_product;
-    for (auto* e : {edtStop2, edtLimit2}) {
-        e->SetDigits(p.Digit);
-        e->setSingleStep(100 * p.dUnit);
-    }
-    edtStopHint2->setText(DistanceHint("距离委托价格 ", p.StopPips * p.dUnit, p.Digit));
-    edtLimitHint2->setText(DistanceHint("距离委托价格 ", p.LimitPips * p.dUnit, p.Digit));
+    m_product = SelectLevelProduct(Products(), cmbPro, m_symbolList, symbol, levelRows(), "距离委托价格 ");
 }
 
 void TfrmOrderPendDlg::LoadPending()

@@ -21,6 +21,7 @@ class TCustBillItem;
 namespace zepora::ui {
 
 class PriceSpinEdit;
+struct LevelRows;
 
 // Shows one pending entry order and changes its stop-loss and take-profit or deletes it, both awaited
 // in place. The order is looked up again by bill number before each use.
@@ -53,6 +54,7 @@ public:
 
 private:
     void buildForm();
+    LevelRows levelRows();
     void SelectProduct(const std::string& symbol);
     void LoadPending();
     void prefill(QCheckBox* box, PriceSpinEdit* field, bool stop);

@@ -6,6 +6,7 @@
 #include "session/TAppDM.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderFormat.h"
 #include "ui/orders/PriceSpinEdit.h"
 
@@ -24,14 +25,7 @@ TfrmOrderSellDlg::TfrmOrderSellDlg(session::TAppDM* dm, QWidget* parent)
 {
     buildForm();
     FormCreate();
-    if (auto* products = Products()) {
-        for (int i = 0; i < products->Count(); ++i) {
-            const auto* p = products->Items(i);
-            if (p->State != 1) continue;
-            m_symbolList.push_back(p->Symbol);
-            cmbPro->addItem(FromGbk(p->sName));
-        }
-    }
+    FillProducts(cmbPro, m_symbolList, Products());
     edtStop2->setReadOnly(true);
     edtLimit2->setReadOnly(true);
     if (auto* c = Customer()) {
@@ -127,20 +121,7 @@ bool TfrmOrderSellDlg::ShowModify(const std::string& billId)
 
 void TfrmOrderSellDlg::SelectProduct(const std::string& symbol)
 {
-    for (std::size_t i = 0; i < m_symbolList.size(); ++i)
-        if (model::SameSymbol(m_symbolList[i], symbol) && static_cast<int>(i) < cmbPro->count()) {
-            cmbPro->setCurrentIndex(static_cast<int>(i));
-            break;
-        }
-    m_product = nullptr;
-    if (!Products() || !Products()->FindProduct(symbol, m_product)) return;
-    const auto& p = *m_product;
-    for (auto* e : {edtStop2, edtLimit2}) {
-        e->SetDigits(p.Digit);
-        e->setSingleStep(100 * p.dUnit);
-    }
-    edtStopHint2->setText(DistanceHint("距离当前价格 ", p.StopPips * p.dUnit, p.Digit));
-    edtLimitHint2->setText(DistanceHint("距离当前价格 ", p.LimitPips * p.dUnit, p.Digit));
+    m_product = SelectLevelProduct(Products(), cmbPro, m_symbolList, symbol, levelRows(), "距离当前价格 ");
 }
 
 void TfrmOrderSellDlg::LoadPosition()

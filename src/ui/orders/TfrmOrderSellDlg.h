@@ -22,6 +22,7 @@ class TProductItem;
 namespace zepora::ui {
 
 class PriceSpinEdit;
+struct LevelRows;
 
 // Works on one open position: closes it (wholly or in part) at the market price, or changes its
 // stop-loss and take-profit. The position is looked up again by bill number on every use, so a list
@@ -71,6 +72,7 @@ private:
     void buildForm();
     QWidget* buildClosePage();
     QWidget* buildModifyPage();
+    LevelRows levelRows();
     void connectHandlers();
     void SelectProduct(const std::string& symbol);
     void LoadPosition();

@@ -1,6 +1,7 @@
 # Order dialogs: new market and pending orders, close and stop/limit change, pending-order change and delete.
 target_sources(zepora_ui PRIVATE
   orders/OrderDialogs.cpp
+  orders/OrderForm.cpp
   orders/OrderFormat.cpp
   orders/OrderResultPages.cpp
   orders/PriceSpinEdit.cpp
