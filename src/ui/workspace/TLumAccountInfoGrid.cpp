@@ -67,6 +67,9 @@ void TLumAccountInfoGrid::SetupLook()
     TLumColGrid::SetupLook();
     horizontalHeader()->setFixedHeight(22);
     SetShowSelection(false);
+    // Without scroll bars the last row (the risk rate) would be out of reach in the 201-pixel account
+    // pane; asking for the whole table's height makes the pane's splitter give it that much.
+    setMinimumHeight(22 + DataRowCount() * verticalHeader()->defaultSectionSize() + 2 * frameWidth());
 }
 
 void TLumAccountInfoGrid::BuildTitles()

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QTimeEdit>
 #include <QEventLoop>
@@ -107,6 +108,15 @@ TEST(MainWindow, layoutCaptionsTitleAndMenus)
     EXPECT_TRUE(w.ReferenceTabsShown());
     EXPECT_GT(w.RefRateGrid->DataRowCount(), 0);
     EXPECT_EQ(w.AccountGrid->GetCell(0, 0), QStringLiteral("DEMO1"));
+
+    // On a 1366 x 768 screen the account page shows its last row, the risk rate, without scrolling.
+    w.resize(1366, 768);
+    w.show();
+    w.pcAccount->setCurrentIndex(4);
+    QCoreApplication::processEvents();
+    const int lastRow = w.AccountGrid->DataRowCount() - 1;
+    EXPECT_LE(w.AccountGrid->rowViewportPosition(lastRow) + w.AccountGrid->rowHeight(lastRow),
+              w.AccountGrid->viewport()->height());
 }
 
 TEST(MainWindow, withoutTheTradeRightNoTradeActionOrDoubleClickWorks)
