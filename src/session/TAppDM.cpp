@@ -16,11 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace zepora::session {
-namespace {
-const char* const kNoConnection = "网络连接无效或操作超时网络连接无效或操作超时";
-const char* const kSignInFailed = "帐号或密码错误，登录失败.";
-} // namespace
-
 TAppDM::TAppDM(const Options& options)
     : m_options(options), m_appDir(options.appDir.empty() ? core::AppDir() : options.appDir)
 {
@@ -205,7 +200,7 @@ bool TAppDM::ConnectDefault(std::string& msg)
         int line = 0;
         const auto& d = *Distribution;
         if (!ProbeLines(d.TradeHost, d.TradeHostB, line, d.TradePort)) {
-            msg = Trading->MessageFor(10002, kNoConnection);
+            msg = Trading->MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
             return false;
         }
         Trading->SetActive(false);

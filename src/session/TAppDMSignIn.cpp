@@ -8,11 +8,6 @@
 #include <chrono>
 
 namespace zepora::session {
-namespace {
-const char* const kNoConnection = "网络连接无效或操作超时网络连接无效或操作超时";
-const char* const kSignInFailed = "帐号或密码错误，登录失败.";
-} // namespace
-
 // One search pass over servers 1..5; false only when all five are configured and none answers.
 // An empty line-A host ends the pass without failing it (the sign-in then goes on with line 0).
 bool TAppDM::probeSearch(int& line)
@@ -50,7 +45,7 @@ bool TAppDM::SignIn(const std::string& custId, const std::string& password, std:
             serverNo = 1;
             return true;
         }
-        msg = Trading->MessageFor(code, kSignInFailed);
+        msg = Trading->MessageFor(code, DefaultMessage(DefaultText::SignInFailed));
         return false;
     }
 
@@ -79,7 +74,7 @@ bool TAppDM::SignIn(const std::string& custId, const std::string& password, std:
         bool found = false;
         for (int pass = 0; pass < 3 && !found; ++pass) found = probeSearch(L);
         if (!found) {
-            msg = Trading->MessageFor(10002, kNoConnection);
+            msg = Trading->MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
             return false;
         }
     }
@@ -102,7 +97,7 @@ bool TAppDM::SignIn(const std::string& custId, const std::string& password, std:
             return true;
         }
     }
-    msg = Trading->MessageFor(code, kSignInFailed);
+    msg = Trading->MessageFor(code, DefaultMessage(DefaultText::SignInFailed));
     return false;
 }
 

@@ -26,10 +26,6 @@ namespace {
 // A request record larger than this does not fit the link's request buffer.
 constexpr std::size_t kMaxRequestRecord = 8187;
 
-const char* const kNoConnection = "网络连接无效或操作超时网络连接无效或操作超时";
-const char* const kUnknownError = "未知的错误.";
-const char* const kSerialError = "对象序列化错误";
-const char* const kTradeUnknown = "交易发生未知错误.";
 
 // The bill query of one account's bills in one state, its sub-accounts included, any account type.
 void fillAccountQuery(model::TCustBill_Query& query, const std::string& custId, int state)
@@ -162,11 +158,11 @@ bool TClientTrading::ReLogin(model::TCustomerItem& customer, std::string& msg)
     if (!encodeRequest(customer, payload)) return false;
     Answer a;
     if (!request(cmd::ReLogin, payload, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command == cmd::SignedIn) return true;
-    msg = MessageFor(ResultCodeOf(a.data, a.len), "帐号或密码错误，登录失败.");
+    msg = MessageFor(ResultCodeOf(a.data, a.len), DefaultMessage(DefaultText::SignInFailed));
     return false;
 }
 
@@ -174,12 +170,12 @@ bool TClientTrading::GetSysParams(model::TSYSParams& params, std::string& msg)
 {
     Answer a;
     if (!request(cmd::SysParams, {}, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command != cmd::SysParams) return false;
     if (!params.ReadFromBuf(a.data, a.len, false, true)) {
-        msg = MessageFor(10001, kUnknownError);
+        msg = MessageFor(10001, DefaultMessage(DefaultText::UnknownError));
         return false;
     }
     return true;
@@ -189,12 +185,12 @@ bool TClientTrading::GetCompany(const std::string& compId, model::TCompanyItem& 
 {
     Answer a;
     if (!request(cmd::Company, compId, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command != cmd::Company) return false;
     if (!readCompany(a.data, a.len, company)) {
-        msg = MessageFor(10001, kUnknownError);
+        msg = MessageFor(10001, DefaultMessage(DefaultText::UnknownError));
         return false;
     }
     if (OnCompanyChanged) OnCompanyChanged();
@@ -205,11 +201,11 @@ bool TClientTrading::GetCustomer(const std::string& custId, model::TCustomerItem
 {
     Answer a;
     if (!request(cmd::Customer, custId, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command != cmd::Customer || !readCustomer(a.data, a.len, customer)) {
-        msg = MessageFor(10001, kUnknownError);
+        msg = MessageFor(10001, DefaultMessage(DefaultText::UnknownError));
         return false;
     }
     if (OnCustomerChanged) OnCustomerChanged();
@@ -220,11 +216,11 @@ bool TClientTrading::GetProducts(model::TProducts& products, std::string& msg)
 {
     Answer a;
     if (!request(cmd::Products, {}, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command != cmd::Products || !readProducts(a.data, a.len, products)) {
-        msg = MessageFor(10001, kUnknownError);
+        msg = MessageFor(10001, DefaultMessage(DefaultText::UnknownError));
         return false;
     }
     if (OnProductsChanged) OnProductsChanged();
@@ -289,16 +285,16 @@ bool TClientTrading::RegisterCustomer(model::TCustomerItem& customer, std::strin
     if (!encodeRequest(customer, payload)) return false;
     Answer a;
     if (!request(cmd::RegisterCustomer, payload, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command != cmd::Done) {
-        msg = MessageFor(ResultCodeOf(a.data, a.len), "新建账户未知错误.");
+        msg = MessageFor(ResultCodeOf(a.data, a.len), DefaultMessage(DefaultText::RegisterFailed));
         return false;
     }
     int consumed = 0;
     if (!customer.ReadObjectFromBuf(a.data, a.len, consumed)) {
-        msg = MessageFor(10003, kSerialError);
+        msg = MessageFor(10003, DefaultMessage(DefaultText::SerialError));
         return false;
     }
     return true;
@@ -310,11 +306,11 @@ bool TClientTrading::ChangePassword(const std::string& custId, std::uint8_t kind
     const TPasswordChange change{custId, kind, newDigest};
     Answer a;
     if (!request(cmd::ChangePassword, change.encode(), a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     if (a.command == cmd::Done) return true;
-    msg = MessageFor(ResultCodeOf(a.data, a.len), "修改密码失败");
+    msg = MessageFor(ResultCodeOf(a.data, a.len), DefaultMessage(DefaultText::PasswordChangeFailed));
     return false;
 }
 
@@ -323,22 +319,22 @@ bool TClientTrading::tradeResultCall(std::int16_t command, const model::TCustBil
 {
     core::Bytes payload;
     if (!encodeRequest(bill, payload)) {
-        msg = MessageFor(10003, kSerialError);
+        msg = MessageFor(10003, DefaultMessage(DefaultText::SerialError));
         return false;
     }
     Answer a;
     if (!request(command, payload, a)) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     TTradeResult result;
     if (!TTradeResult::parse(a.data, a.len, result)) {
-        msg = MessageFor(30000, kTradeUnknown);
+        msg = MessageFor(30000, DefaultMessage(DefaultText::TradeUnknown));
         return false;
     }
     if (out) *out = result;
     if (a.command == cmd::Done && result.done()) return true;
-    msg = MessageFor(result.Code, kTradeUnknown);
+    msg = MessageFor(result.Code, DefaultMessage(DefaultText::TradeUnknown));
     return false;
 }
 
@@ -388,11 +384,11 @@ bool TClientTrading::postRecord(std::int16_t command, const model::TCustBillItem
 {
     core::Bytes payload;
     if (!encodeRequest(bill, payload)) {
-        msg = MessageFor(10003, kSerialError);
+        msg = MessageFor(10003, DefaultMessage(DefaultText::SerialError));
         return false;
     }
     if (!m_link->PostRequest(command, payload.data(), static_cast<int>(payload.size()))) {
-        msg = MessageFor(10002, kNoConnection);
+        msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "session/TradeMessages.h"
 
+#include "core/Gbk.h"
+
+#include <array>
 #include <cstring>
 
 namespace zepora::session {
@@ -60,6 +63,20 @@ bool TPasswordChange::parse(const char* data, int len, TPasswordChange& out)
     out.Kind = static_cast<std::uint8_t>(data[20]);
     out.NewDigest = fixedText(data + 21, 20);
     return true;
+}
+
+const std::string& DefaultMessage(DefaultText which)
+{
+    static const std::array<std::string, 7> texts = {
+        core::Utf8ToGbk("网络连接无效或操作超时网络连接无效或操作超时"),
+        core::Utf8ToGbk("未知的错误."),
+        core::Utf8ToGbk("对象序列化错误"),
+        core::Utf8ToGbk("交易发生未知错误."),
+        core::Utf8ToGbk("帐号或密码错误，登录失败."),
+        core::Utf8ToGbk("新建账户未知错误."),
+        core::Utf8ToGbk("修改密码失败"),
+    };
+    return texts[static_cast<std::size_t>(which)];
 }
 
 std::int32_t ResultCodeOf(const char* data, int len)

@@ -78,6 +78,19 @@ struct TPasswordChange {
     static bool parse(const char* data, int len, TPasswordChange& out);
 };
 
+// The default texts that the service's messages fall back on when the language table has none for the code.
+// Like every text of the table and of the wire they are code page 936 (converted once from the UTF-8 source).
+enum class DefaultText {
+    NoConnection,        // 10002
+    UnknownError,        // 10001
+    SerialError,         // 10003
+    TradeUnknown,        // a refused trade
+    SignInFailed,        // a refused sign-in
+    RegisterFailed,      // a refused registration
+    PasswordChangeFailed // a refused password change
+};
+const std::string& DefaultMessage(DefaultText which);
+
 // The first 4 bytes of a refusal's payload as a signed result code; 0 when there are fewer.
 std::int32_t ResultCodeOf(const char* data, int len);
 

@@ -3,6 +3,7 @@
 #include "model/TCustBills.h"
 #include "model/TCustomerItem.h"
 #include "model/TProducts.h"
+#include "model/TSYSParams.h"
 #include "model/TTickContainer.h"
 #include "net/TIPClientTrading.h"
 #include "serial/TClientConfig.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 using namespace zepora;
 using namespace zepora::session;
@@ -177,6 +180,41 @@ TEST_F(ClientTrading, tradeResultAnswersDecideCancelAndModify)
     std::string msg;
     EXPECT_FALSE(service.ModifyOrder(bill, msg));
     EXPECT_EQ(msg, service.MessageFor(10002, ""));
+}
+
+TEST_F(ClientTrading, defaultTextsAreInTheCodePageOfTheLanguageTable)
+{
+    // Codes the language table does not hold fall back on the built-in texts, which are added to the table:
+    // they must be GBK like the rest of it, not the UTF-8 of the source.
+    model::TCustBillItem bill;
+    struct Case {
+        std::int16_t command;
+        std::function<bool(std::string&)> call;
+        const char* utf8;
+    } cases[] = {
+        {307, [&](std::string& m) { return service.ReLogin(customer, m); }, "帐号或密码错误，登录失败."},
+        {303, [&](std::string& m) { return service.RegisterCustomer(customer, m); }, "新建账户未知错误."},
+        {20, [&](std::string& m) { return service.ChangePassword("DEMO1", 0, "0123456789abcdef", m); },
+         "修改密码失败"},
+        {5205, [&](std::string& m) { return service.ModifyOrder(bill, m); }, "交易发生未知错误."},
+    };
+    for (const auto& c : cases) {
+        const std::int32_t unknown = 29000 + c.command;
+        script[c.command] = {102, c.command == 5205 ? TTradeResult{"B1", 0, 5002, std::uint16_t(unknown)}.encode()
+                                                    : code(unknown)};
+        std::string msg;
+        EXPECT_FALSE(c.call(msg));
+        EXPECT_EQ(msg, core::Utf8ToGbk(c.utf8)) << c.command;
+        EXPECT_EQ(resources.GetTextByCode("", unknown, ""), core::Utf8ToGbk(c.utf8)) << c.command;
+    }
+
+    service.Resources = nullptr;
+    std::string msg;
+    script[301] = {2001, {}};
+    EXPECT_FALSE(service.GetCustomer("DEMO1", customer, msg));
+    EXPECT_EQ(msg, core::Utf8ToGbk("未知的错误."));
+    EXPECT_FALSE(service.GetSysParams(*std::make_unique<model::TSYSParams>(), msg));
+    EXPECT_EQ(msg, core::Utf8ToGbk("网络连接无效或操作超时网络连接无效或操作超时"));
 }
 
 TEST_F(ClientTrading, pushesReachTheirTargets)
