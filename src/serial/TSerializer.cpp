@@ -26,7 +26,7 @@ std::int64_t roundEven(double v)
 
 class Reader {
 public:
-    explicit Reader(std::string_view data) : m_data(data) {}
+    Reader(std::string_view data, std::size_t start) : m_data(data), m_pos(start) {}
 
     template <class T>
     T raw()
@@ -72,7 +72,7 @@ private:
     }
 
     std::string_view m_data;
-    std::size_t m_pos = 0;
+    std::size_t m_pos;
 };
 
 } // namespace
@@ -112,7 +112,13 @@ void encodeRecord(const TRecord& rec, Bytes& out)
 
 std::size_t decodeRecord(TRecord& rec, std::string_view data)
 {
-    Reader r(data);
+    return decodeRecordAt(rec, data, 0);
+}
+
+std::size_t decodeRecordAt(TRecord& rec, std::string_view data, std::size_t start)
+{
+    if (start > data.size()) throw SerialError("Stream read error");
+    Reader r(data, start);
     for (const FieldDesc* f : rec.recordType().wireOrder()) {
         switch (f->kind) {
         case FieldKind::Int8: fieldRef<std::int8_t>(rec, *f) = r.raw<std::int8_t>(); break;
@@ -134,7 +140,7 @@ std::size_t decodeRecord(TRecord& rec, std::string_view data)
         case FieldKind::WideString: fieldRef<std::u16string>(rec, *f) = r.wide(); break;
         }
     }
-    return r.position();
+    return r.position() - start;
 }
 
 void TSerializer::WriteObject(const TRecord& obj)
@@ -145,8 +151,8 @@ void TSerializer::WriteObject(const TRecord& obj)
 
 void TSerializer::ReadObject(TRecord& obj)
 {
-    if (m_position > m_stream.size()) throw SerialError("Stream read error");
-    m_position += decodeRecord(obj, std::string_view(m_stream).substr(m_position));
+    // String counts are checked against all the data in the stream, not only what follows the position.
+    m_position += decodeRecordAt(obj, m_stream, m_position);
 }
 
 bool TSerializer::WriteToBuffer(const TRecord& obj, char* buffer, int& len, int capacity)

@@ -24,6 +24,10 @@ void encodeRecord(const TRecord& rec, Bytes& out);
 // without bound nor read past the end. Throws SerialError (rec may then be partly assigned).
 std::size_t decodeRecord(TRecord& rec, std::string_view data);
 
+// Reads one record from `start` on; a string count larger than all of `data` is refused as "Invalid string
+// length", one that fits the whole but not what follows `start` fails as a plain read error.
+std::size_t decodeRecordAt(TRecord& rec, std::string_view data, std::size_t start);
+
 // An owner of records and a factory of new ones, as the list loaders need.
 class RecordSink {
 public:

@@ -10,6 +10,13 @@ using namespace zepora::serial;
 
 namespace {
 
+Bytes code32(std::int32_t v)
+{
+    Bytes out;
+    zepora::core::putLE32(out, v);
+    return out;
+}
+
 // The bill query's published fields, in their declaration order.
 struct BillQuery : TRecord {
     std::int32_t CustId = 0, CompId = 0, CustiType = 0, BillState = 0;
@@ -159,6 +166,34 @@ TEST(Serializer, refusesStringCountsBeyondTheData)
     EXPECT_FALSE(s.ReadFromBuffer(out, tooBig.data(), consumed, static_cast<int>(tooBig.size())));
     EXPECT_TRUE(s.ReadFromBuffer(out, b.data(), consumed, static_cast<int>(b.size())));
     EXPECT_EQ(consumed, static_cast<int>(b.size()));
+}
+
+TEST(Serializer, stringCountsAreCheckedAgainstAllTheDataInTheStream)
+{
+    // Two records in one stream; the second one's Symbol count is changed. A count larger than what follows
+    // the second record but not larger than the whole stream fails as a plain read error; only one larger than
+    // the whole stream is an "Invalid string length".
+    BillQuery q;
+    q.Symbol = "XAUUSD";
+    Bytes one;
+    encodeRecord(q, one);
+    const std::size_t countAt = one.size() + one.size() - 6 - 4;
+    struct Case { std::int32_t count; bool invalidLength; };
+    for (const Case c : {Case{static_cast<std::int32_t>(one.size() + 1), false},
+                         Case{static_cast<std::int32_t>(2 * one.size() + 1), true}}) {
+        TSerializer s;
+        s.stream() = one + one;
+        s.stream().replace(countAt, 4, code32(c.count));
+        BillQuery first, second;
+        s.ReadObject(first);
+        try {
+            s.ReadObject(second);
+            ADD_FAILURE() << "count " << c.count << " was read";
+        } catch (const SerialError& e) {
+            const std::string expected = "Stream read error: Invalid string length \"" + std::to_string(c.count) + "\"";
+            EXPECT_EQ(std::string(e.what()) == expected, c.invalidLength) << c.count << ": " << e.what();
+        }
+    }
 }
 
 TEST(Serializer, writeToBufferRespectsCapacity)
