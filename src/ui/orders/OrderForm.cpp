@@ -1,7 +1,9 @@
 #include "ui/orders/OrderForm.h"
 
 #include "model/OrderRules.h"
+#include "model/TCustomerItem.h"
 #include "model/TProducts.h"
+#include "session/TAppDM.h"
 #include "ui/common/GbkText.h"
 #include "ui/orders/OrderFormat.h"
 #include "ui/orders/OrderWidgets.h"
@@ -103,6 +105,17 @@ void FillProducts(QComboBox* cmbPro, std::vector<std::string>& symbols, const mo
     }
 }
 
+double StartBillForm(const LevelRows& rows, QComboBox* cmbPro, QLabel* Label20, std::vector<std::string>& symbols,
+                     const model::TProducts* products, const model::TCustomerItem* customer)
+{
+    FillProducts(cmbPro, symbols, products);
+    rows.edtStop2->setReadOnly(true);
+    rows.edtLimit2->setReadOnly(true);
+    if (!customer) return 1;
+    Label20->setText(FromGbk(customer->CustId));
+    return LotFactorOf(*customer);
+}
+
 model::TProductItem* SelectLevelProduct(model::TProducts* products, QComboBox* cmbPro,
                                         const std::vector<std::string>& symbols, const std::string& symbol,
                                         const LevelRows& rows, const char* utf8HintPrefix)
@@ -121,6 +134,18 @@ model::TProductItem* SelectLevelProduct(model::TProducts* products, QComboBox* c
     rows.edtStopHint2->setText(DistanceHint(utf8HintPrefix, product->StopPips * product->dUnit, product->Digit));
     rows.edtLimitHint2->setText(DistanceHint(utf8HintPrefix, product->LimitPips * product->dUnit, product->Digit));
     return product;
+}
+
+double LotFactorOf(const model::TCustomerItem& customer)
+{
+    // Extended precision for the factor, kept as a double as the quantities are compared with it.
+    return static_cast<double>(static_cast<long double>(customer.UnitSize) / 100000.0L);
+}
+
+std::vector<std::string> QtyChoices(const session::TAppDM* dm, double lotFactor, double openQty)
+{
+    const std::string qtyList = dm && dm->Company ? dm->Company->QtyList : std::string();
+    return model::BuildQtyList(qtyList, lotFactor, openQty);
 }
 
 } // namespace zepora::ui

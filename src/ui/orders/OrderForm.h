@@ -15,8 +15,13 @@ class QStackedWidget;
 class QWidget;
 
 namespace zepora::model {
+class TCustomerItem;
 class TProductItem;
 class TProducts;
+}
+
+namespace zepora::session {
+class TAppDM;
 }
 
 namespace zepora::ui {
@@ -72,11 +77,20 @@ void AddButtonRow(QGridLayout* grid, int row, std::initializer_list<QPushButton*
 
 // Fills the product box with the tradable products and remembers their symbols in the same order.
 void FillProducts(QComboBox* cmbPro, std::vector<std::string>& symbols, const model::TProducts* products);
+// What a dialog on an existing bill shows before the bill is loaded: the tradable products, the account,
+// and the levels read-only until their boxes are ticked. Returns the account's lot factor (1 without one).
+double StartBillForm(const LevelRows& rows, QComboBox* cmbPro, QLabel* Label20, std::vector<std::string>& symbols,
+                     const model::TProducts* products, const model::TCustomerItem* customer);
 // Shows symbol in the product box when the box lists it and sets the stop-loss and take-profit fields to
 // its product's decimals and step, with hints of the minimum distances measured from what utf8HintPrefix
 // names. Returns the product, or null when the product list lacks it (the fields are left as they are).
 model::TProductItem* SelectLevelProduct(model::TProducts* products, QComboBox* cmbPro,
                                         const std::vector<std::string>& symbols, const std::string& symbol,
                                         const LevelRows& rows, const char* utf8HintPrefix);
+
+// Lots per unit size of the account.
+double LotFactorOf(const model::TCustomerItem& customer);
+// The quantity choices the company allows, up to openQty lots (0: no limit, for a new order).
+std::vector<std::string> QtyChoices(const session::TAppDM* dm, double lotFactor, double openQty);
 
 } // namespace zepora::ui

@@ -51,10 +51,8 @@ void TfrmOrderNewDlg::fillQuantities()
 {
     auto* c = Customer();
     if (!c) return;
-    // Extended precision for the factor, kept as a double as the quantities are compared with it.
-    m_lotFactor = static_cast<double>(static_cast<long double>(c->UnitSize) / 100000.0L);
-    const std::string qtyList = AppDM() && AppDM()->Company ? AppDM()->Company->QtyList : std::string();
-    const auto items = model::BuildQtyList(qtyList, m_lotFactor, 0);
+    m_lotFactor = LotFactorOf(*c);
+    const auto items = QtyChoices(AppDM(), m_lotFactor, 0);
     FillCombo(cmbQty, items);
     FillCombo(cmbQty2, items);
     const int index = model::DefaultQtyIndex(items, m_lotFactor * c->DefaultQty);

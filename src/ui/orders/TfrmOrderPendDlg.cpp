@@ -21,13 +21,7 @@ TfrmOrderPendDlg::TfrmOrderPendDlg(session::TAppDM* dm, QWidget* parent) : TfrmB
 {
     buildForm();
     FormCreate();
-    FillProducts(cmbPro, m_symbolList, Products());
-    edtStop2->setReadOnly(true);
-    edtLimit2->setReadOnly(true);
-    if (auto* c = Customer()) {
-        Label20->setText(FromGbk(c->CustId));
-        m_lotFactor = static_cast<double>(static_cast<long double>(c->UnitSize) / 100000.0L);
-    }
+    m_lotFactor = StartBillForm(levelRows(), cmbPro, Label20, m_symbolList, Products(), Customer());
     StartPriceUpdates();
     connect(cmbQty2, &QComboBox::currentIndexChanged, this, [this] {
         edtAmount2->setText(QString::number(
@@ -115,8 +109,7 @@ void TfrmOrderPendDlg::LoadPending()
     const bool buy = o->itype == 1;
     cmbBS2->setCurrentIndex((buy ? 2 : 0) + (o->stype == "EL" ? 0 : 1));
     const double open = o->Qty - o->CloseQty;
-    const std::string qtyList = AppDM() && AppDM()->Company ? AppDM()->Company->QtyList : std::string();
-    const auto items = model::BuildQtyList(qtyList, m_lotFactor, open);
+    const auto items = QtyChoices(AppDM(), m_lotFactor, open);
     FillCombo(cmbQty2, items);
     cmbQty2->setCurrentIndex(model::DefaultQtyIndex(items, m_lotFactor * open));
     const int digits = m_product ? m_product->Digit : 4;

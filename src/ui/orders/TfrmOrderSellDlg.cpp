@@ -25,13 +25,7 @@ TfrmOrderSellDlg::TfrmOrderSellDlg(session::TAppDM* dm, QWidget* parent)
 {
     buildForm();
     FormCreate();
-    FillProducts(cmbPro, m_symbolList, Products());
-    edtStop2->setReadOnly(true);
-    edtLimit2->setReadOnly(true);
-    if (auto* c = Customer()) {
-        Label20->setText(FromGbk(c->CustId));
-        m_lotFactor = static_cast<double>(static_cast<long double>(c->UnitSize) / 100000.0L);
-    }
+    m_lotFactor = StartBillForm(levelRows(), cmbPro, Label20, m_symbolList, Products(), Customer());
     StartPriceUpdates();
     connectHandlers();
 }
@@ -133,8 +127,7 @@ void TfrmOrderSellDlg::LoadPosition()
     cmbBS->setCurrentIndex(pos->itype == 1 ? 1 : 0);
     cmbBS2->setCurrentIndex(pos->itype == 1 ? 1 : 0);
     const double open = pos->Qty - pos->CloseQty;
-    const std::string qtyList = AppDM() && AppDM()->Company ? AppDM()->Company->QtyList : std::string();
-    const auto items = model::BuildQtyList(qtyList, m_lotFactor, open);
+    const auto items = QtyChoices(AppDM(), m_lotFactor, open);
     FillCombo(cmbQty, items);
     FillCombo(cmbQty2, items);
     const int index = model::DefaultQtyIndex(items, m_lotFactor * open);
