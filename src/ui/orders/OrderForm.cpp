@@ -1,3 +1,4 @@
+// The controls, rows and start-up steps the order dialogs share.
 #include "ui/orders/OrderForm.h"
 
 #include "model/OrderRules.h"

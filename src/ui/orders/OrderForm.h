@@ -88,9 +88,10 @@ model::TProductItem* SelectLevelProduct(model::TProducts* products, QComboBox* c
                                         const std::vector<std::string>& symbols, const std::string& symbol,
                                         const LevelRows& rows, const char* utf8HintPrefix);
 
-// Lots per unit size of the account.
+// The factor between the account's quantities and standard units (its unit size over 100000).
 double LotFactorOf(const model::TCustomerItem& customer);
-// The quantity choices the company allows, up to openQty lots (0: no limit, for a new order).
+// The quantity choices of the company's list (or the built-in one), cut at openQty standard units when
+// it is not 0 (what is left open of an existing bill).
 std::vector<std::string> QtyChoices(const session::TAppDM* dm, double lotFactor, double openQty);
 
 } // namespace zepora::ui
