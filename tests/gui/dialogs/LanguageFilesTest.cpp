@@ -40,24 +40,7 @@ std::set<std::pair<std::string, std::string>> keysOf(serial::TSYSResources& tabl
     return keys;
 }
 
-// A controller signed in to a dealer of its own and loaded, as after the login window.
-struct SignedIn {
-    test::TerminalHome home;
-    std::unique_ptr<test::DealerProcess> dealer;
-    std::unique_ptr<session::TAppDM> dm;
-    std::string why;
-
-    bool start()
-    {
-        if (!home.ok()) return why = home.error(), false;
-        dealer = std::make_unique<test::DealerProcess>(home);
-        if (!dealer->ok()) return why = dealer->error().toStdString(), false;
-        dm = home.makeController();
-        int server = 0, line = 0;
-        if (!dm->SignIn("DEMO1", "demo1", why, server, line, 0)) return false;
-        return dm->LoadSession([](int) {}, [](int) {}, [] {}, why);
-    }
-};
+using test::SignedIn;
 
 QString utf8(const char* s)
 {

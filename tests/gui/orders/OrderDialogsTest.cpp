@@ -34,22 +34,12 @@ using namespace zepora;
 
 namespace {
 
-struct Session {
-    test::TerminalHome home;
-    std::unique_ptr<test::DealerProcess> dealer;
-    std::unique_ptr<session::TAppDM> dm;
+struct Session : test::SignedIn {
     std::unique_ptr<ui::TfrmExplorer> window;
-    std::string why;
 
     bool start()
     {
-        if (!home.ok()) return why = home.error(), false;
-        dealer = std::make_unique<test::DealerProcess>(home);
-        if (!dealer->ok()) return why = dealer->error().toStdString(), false;
-        dm = home.makeController();
-        int server = 0, line = 0;
-        if (!dm->SignIn("DEMO1", "demo1", why, server, line, 0)) return false;
-        if (!dm->LoadSession([](int) {}, [](int) {}, [] {}, why)) return false;
+        if (!SignedIn::start()) return false;
         window = std::make_unique<ui::TfrmExplorer>(*dm);
         window->IdleTimerTimer(); // observers, quotes and pushes on
         return true;

@@ -91,6 +91,17 @@ std::unique_ptr<session::TAppDM> TerminalHome::makeController(bool debugStart) c
     return std::make_unique<session::TAppDM>(options);
 }
 
+bool SignedIn::start()
+{
+    if (!home.ok()) return why = home.error(), false;
+    dealer = std::make_unique<DealerProcess>(home);
+    if (!dealer->ok()) return why = dealer->error().toStdString(), false;
+    dm = home.makeController();
+    int server = 0, line = 0;
+    if (!dm->SignIn("DEMO1", "demo1", why, server, line, 0)) return false;
+    return dm->LoadSession([](int) {}, [](int) {}, [] {}, why);
+}
+
 DealerProcess::DealerProcess(const TerminalHome& home)
 {
     const QString program = DealerProgram();

@@ -76,6 +76,16 @@ private:
     QString m_error;
 };
 
+// A controller signed in as DEMO1 to a dealer of its own and loaded, as after the login window.
+struct SignedIn {
+    TerminalHome home;
+    std::unique_ptr<DealerProcess> dealer;
+    std::unique_ptr<session::TAppDM> dm;
+    std::string why; // what went wrong when start() fails
+
+    bool start();
+};
+
 // The built zepora-dealer and zepora programs (empty when this build lacks them).
 QString DealerProgram();
 QString TerminalProgram();
