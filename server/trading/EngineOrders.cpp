@@ -267,14 +267,20 @@ TradeResult TradingEngine::modifyOrder(const std::string& sessionCust, const TCu
     if (!p) return refused(code::kBadProduct, b.BillId);
     const bool pending = b.State == 2;
     double entry = b.OpenPrice;
-    if (pending && req.OpenPrice > 0 && std::isfinite(req.OpenPrice)) {
+    // The terminal sends the whole order back with only its levels changed: an entry price or a level
+    // the order already has is not measured against today's market again, as the terminal does not.
+    if (pending && req.OpenPrice > 0 && std::isfinite(req.OpenPrice) &&
+        RoundTo(req.OpenPrice, p->Digit) != b.OpenPrice) {
         entry = RoundTo(req.OpenPrice, p->Digit);
         const bool buy = b.itype == 1;
         const double market = buy ? p->Ask : p->Bid, gap = p->HangPips * p->dUnit;
         const bool above = b.stype == (buy ? "ES" : "EL");
         if (above ? entry < market + gap - kEps : entry > market - gap + kEps) return refused(code::kPriceChanged, b.BillId);
     }
-    if (const int rc = checkLevels(*p, b.itype, entry, req.Stop, req.Limit, pending)) return refused(rc, b.BillId);
+    const bool entryMoved = entry != b.OpenPrice;
+    const double newStop = req.Stop == b.Stop && !entryMoved ? 0 : req.Stop;
+    const double newLimit = req.Limit == b.Limit && !entryMoved ? 0 : req.Limit;
+    if (const int rc = checkLevels(*p, b.itype, entry, newStop, newLimit, pending)) return refused(rc, b.BillId);
     b.Stop = req.Stop;
     b.Limit = req.Limit;
     if (pending) {

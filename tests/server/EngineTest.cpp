@@ -247,6 +247,37 @@ TEST_F(EngineTest, cancelAndModifyAnswerWithTradeResults)
     EXPECT_EQ(engine->modifyOrder("DEMO2", req, m).code, code::kBadBill);
 }
 
+// The terminal checks only the levels a change touches and sends the order back with the rest as it was;
+// the dealer must not refuse it for an entry or level that the market has since come close to.
+TEST_F(EngineTest, modifyMeasuresOnlyWhatChanged)
+{
+    const TradeResult pending = order("XAUUSD", 1, 1, "EL", 1940.00);
+    ASSERT_TRUE(pending.ok());
+    price("XAUUSD", 1939.55); // ask 1940.05: not reached, but the entry is now inside ten pips of it
+    TCustBillItem req;
+    ChangeSet m;
+    req.BillId = pending.billId;
+    req.OpenPrice = 1940.00;
+    req.Stop = 1930.00;
+    EXPECT_TRUE(engine->modifyOrder("DEMO1", req, m).ok());
+    req.OpenPrice = 1940.01; // a moved entry is measured: 1940.01 > 1940.05 - 0.10
+    EXPECT_EQ(engine->modifyOrder("DEMO1", req, m).code, code::kPriceChanged);
+
+    price("XAUUSD", 1950.00);
+    const TradeResult position = order("XAUUSD", 1, 1, "MO", 0, 1949.50, 1960.00);
+    ASSERT_TRUE(position.ok());
+    price("XAUUSD", 1949.55); // the stop at 1949.50 is now inside the minimum distance but not hit
+    TCustBillItem levels;
+    levels.BillId = position.billId;
+    levels.Stop = 1949.50;  // unchanged
+    levels.Limit = 1965.00; // the only change
+    ChangeSet p;
+    EXPECT_TRUE(engine->modifyOrder("DEMO1", levels, p).ok());
+    EXPECT_EQ(decodeAll<TCustBillItem>(p.openBills)[0]->Limit, 1965.00);
+    levels.Stop = 1949.48;  // a new stop inside 1949.55 - 0.10 is refused
+    EXPECT_EQ(engine->modifyOrder("DEMO1", levels, p).code, code::kRefused);
+}
+
 TEST_F(EngineTest, stopLossAndTakeProfitClosePositions)
 {
     const TradeResult sl = order("XAUUSD", 1, 1, "MO", 0, 1945.00);
