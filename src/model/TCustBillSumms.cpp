@@ -3,7 +3,23 @@
 #include "model/TCustBills.h"
 #include "model/TProducts.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace zepora::model {
+
+namespace {
+
+// A sum of 32-bit fields stops at the field's limit instead of wrapping round to a negative total.
+void addClamped(std::int32_t& sum, std::int32_t value)
+{
+    const std::int64_t total = static_cast<std::int64_t>(sum) + value;
+    sum = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
 
 bool TCustBillSumms::FindSumm(std::string_view symbol, std::int32_t itype, TCustBillSummItem*& row)
 {
@@ -30,8 +46,8 @@ void TCustBillSumms::recalcRow(TCustBillSummItem& row)
     for (const TCustBillItem* bill : Bills->BillsOfSymbol(row.Symbol)) {
         const TCustBillItem& b = *bill;
         if (b.itype != row.itype) continue;
-        row.Qty += b.Qty;
-        row.Amount += b.Amount;
+        addClamped(row.Qty, b.Qty);
+        addClamped(row.Amount, b.Amount);
         row.OpenPrice += b.OpenPrice;
         row.ClosePrice = b.ClosePrice;
         row.MTMpl += b.MTMpl;
@@ -87,8 +103,8 @@ void TCustBillSumms::UpdateTick(const TTickRec& tick, bool& changed)
         const TCustBillItem& b = *bill;
         if ((b.itype != 0 && b.itype != 1) || !rows[b.itype]) continue;
         TCustBillSummItem& row = *rows[b.itype];
-        row.Qty += b.Qty;
-        row.Amount += b.Amount;
+        addClamped(row.Qty, b.Qty);
+        addClamped(row.Amount, b.Amount);
         row.OpenPrice += b.OpenPrice;
         row.ClosePrice = b.ClosePrice;
         row.MTMpl += b.MTMpl;

@@ -3,6 +3,7 @@
 #include "model/Rounding.h"
 #include "model/TProducts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,8 +17,11 @@ std::int32_t toPips(double gain, double dUnit)
 {
     if (dUnit == 0) return 0;
     const double p = RoundHalfEven(gain / dUnit);
-    if (!(std::fabs(p) < std::numeric_limits<std::int32_t>::max())) return 0;
-    return static_cast<std::int32_t>(p);
+    if (p != p) return 0;
+    // Beyond the field's reach the count stops at its limit, as every integer field of a bill does.
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(p, lo, hi));
 }
 
 // Steps 1-6 of the recomputation, with the product's current prices.

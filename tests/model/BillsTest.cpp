@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zepora::model;
 using namespace modeltest;
 
@@ -215,6 +217,31 @@ TEST(Bills, summariesPerSymbolAndSide)
     EXPECT_NEAR(buys->MTMpl, 200 * 0.0100 + 100 * 0.0090, 1e-9);
     book.summs.UpdateTick(tick("GBPUSD", 1, 1), changed);
     EXPECT_FALSE(changed);
+}
+
+TEST(Bills, integerFiguresStopAtTheirLimit)
+{
+    Book book;
+    book.eur->Bid = 1e6; // a price far off: the pip count is beyond 32 bits
+    auto* up = book.bill(book.open, "U", 1, 100, 1.2000);
+    book.open.RecalcBill(*up);
+    EXPECT_EQ(up->pips, std::numeric_limits<std::int32_t>::max());
+    auto* down = book.bill(book.open, "D", 0, 100, 1.2000);
+    book.eur->Ask = 1e6;
+    book.open.RecalcBill(*down);
+    EXPECT_EQ(down->pips, std::numeric_limits<std::int32_t>::min());
+
+    Book big; // two buys whose amounts sum past 32 bits
+    big.bill(big.open, "A", 1, 2000000000, 1.2)->Qty = 2000000000;
+    big.bill(big.open, "B", 1, 2000000000, 1.2)->Qty = 2000000000;
+    big.summs.Rebuild();
+    TCustBillSummItem* row = nullptr;
+    ASSERT_TRUE(big.summs.FindSumm("EURUSD", 1, row));
+    EXPECT_EQ(row->Amount, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(row->Qty, std::numeric_limits<std::int32_t>::max());
+    bool changed = false;
+    big.summs.UpdateTick(tick("EURUSD", 1.2, 1.2003), changed);
+    EXPECT_EQ(row->Amount, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(BillRequests, marketAndPendingOrders)
