@@ -62,7 +62,9 @@ bool TAppDM::SignIn(const std::string& custId, const std::string& password, std:
     }
     if (L == 0 && AutoLine != 0) {
         L = AutoLine;
-    } else if (L == 0) {
+    } else if (L == 0 && (!live || liveOnServer2)) {
+        // A live account without a second server is not probed here: the search below finds its line,
+        // and a line found by the search is not remembered for the run.
         const Server s = server(liveOnServer2 ? 2 : 1);
         int probed = 0;
         if (ProbeLines(s.hostA, s.hostB, probed, s.tradePort)) {

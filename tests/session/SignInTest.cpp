@@ -175,3 +175,19 @@ TEST_F(SignIn, theFasterOfTwoAnsweringLinesWins)
         EXPECT_EQ(line, aIsSlow ? 2 : 1);
     }
 }
+
+TEST_F(SignIn, liveAccountWithoutSecondServerFindsItsLineBySearchEachTime)
+{
+    Dealer d;
+    setServer(1, "127.0.0.3", "127.0.0.1", d.port()); // only line B answers; no server 2
+    auto dm = makeController();
+    std::string msg;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        int server = 0, line = 0;
+        ASSERT_TRUE(dm->SignIn("L1", "pw", msg, server, line, 1)) << core::GbkToUtf8(msg);
+        EXPECT_EQ(server, 1);
+        EXPECT_EQ(line, 2);
+        EXPECT_EQ(dm->AutoLine, 0);
+        EXPECT_EQ(d.probes, attempt); // the search probes again: its line is not kept for the run
+    }
+}
