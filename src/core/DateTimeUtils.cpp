@@ -80,7 +80,9 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 {
     const double days = static_cast<double>(daysFromCivil(year, month, day)) + kUnixEpochDays;
     const double time = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / kMsPerDay;
-    return days + time;
+    // Before the zero date the whole days count down while the time of day still counts up from midnight:
+    // 29 December 1899 06:00 is -1.25, which is how such values are read back.
+    return days < 0 ? days - time : days + time;
 }
 
 std::string FormatDateTime(std::string_view pattern, double value, char dateSep)

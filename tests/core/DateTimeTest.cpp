@@ -19,6 +19,12 @@ TEST(DateTime, encodeDecodeAroundKnownDays)
     EXPECT_EQ(p.minute, 59);
     EXPECT_EQ(p.second, 58);
     EXPECT_EQ(p.msec, 250);
+    // before the zero date the day counts down and the time of day is the fraction's size
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6), -1.25);
+    const DateTimeParts early = DecodeDateTime(EncodeDateTime(1899, 12, 28, 18, 30));
+    EXPECT_EQ(early.day, 28);
+    EXPECT_EQ(early.hour, 18);
+    EXPECT_EQ(early.minute, 30);
     // a hair below midnight rounds into the next day instead of showing 24:00
     const DateTimeParts q = DecodeDateTime(EncodeDateTime(2024, 1, 1) - 1e-9);
     EXPECT_EQ(q.day, 1);
