@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace zepora::model;
@@ -217,6 +219,100 @@ TEST(Bills, summariesPerSymbolAndSide)
     EXPECT_NEAR(buys->MTMpl, 200 * 0.0100 + 100 * 0.0090, 1e-9);
     book.summs.UpdateTick(tick("GBPUSD", 1, 1), changed);
     EXPECT_FALSE(changed);
+}
+
+// One tick per product, then every figure of positions and new orders of the three kinds of quote,
+// each worked out by hand from the formulas (no tie at any rounding step).
+TEST(Bills, figuresOfEachPriceTypeByHand)
+{
+    TProducts products;
+    auto* jpy = addProduct(products, "USDJPY", 2, 2, 0.01);
+    auto* eur = addProduct(products, "EURUSD", 1, 4, 0.0001);
+    auto* cross = addProduct(products, "EURJPY", 3, 2, 0.01);
+    cross->RefSymbol = "USDJPY";
+    cross->CurrRefSymbol = "EURUSD";
+    cross->DAmount = 100000;
+    auto* gold = addProduct(products, "XAUUSD", 1, 2, 0.01);
+    feed(products, tick("USDJPY", 148.504, 148.527)); // 148.50 / 148.53; 1 / 148.53 = 0.0067326..
+    feed(products, tick("EURUSD", 1.08501, 1.08538)); // 1.0850 / 1.0854, mid 1.0852
+    feed(products, tick("EURJPY", 161.251, 161.299)); // 161.25 / 161.30
+    feed(products, tick("XAUUSD", 1950.456, 1950.964)); // 1950.46 / 1950.96, mid 1950.71
+
+    struct Factor {
+        TProductItem* p;
+        double bid, ask, rate, mrate;
+    } factors[] = {
+        {jpy, 148.50, 148.53, 0.0067, 1.0},
+        {eur, 1.0850, 1.0854, 1.0, 1.0852},
+        {cross, 161.25, 161.30, 0.0067, 1.09}, // margin factor: 1.0852 at 4 decimals, then at 2
+        {gold, 1950.46, 1950.96, 1.0, 1950.71},
+    };
+    for (const auto& f : factors) {
+        EXPECT_EQ(f.p->Bid, f.bid) << f.p->Symbol;
+        EXPECT_EQ(f.p->Ask, f.ask) << f.p->Symbol;
+        EXPECT_EQ(f.p->Rate, f.rate) << f.p->Symbol;
+        EXPECT_EQ(f.p->MRate, f.mrate) << f.p->Symbol;
+    }
+
+    const auto near = [](double value, double hand) { return std::fabs(value - hand) <= 1e-9 * std::max(1.0, std::fabs(hand)); };
+    TCustBills open(false);
+    open.Products = &products;
+    struct Position {
+        const char* symbol;
+        int itype, amount, closeAmount;
+        double dUnit, openPrice, closePrice;
+        int pips;
+        double mtm, pipValue;
+    } positions[] = {
+        // open amount x Rate x gain; open amount x dUnit x Rate
+        {"EURJPY", 1, 200000, 50000, 0.01, 161.00, 161.25, 25, 150000 * 0.0067 * 0.25 /* 251.25 */, 10.05},
+        {"EURJPY", 0, 100000, 0, 0.01, 161.10, 161.30, -20, -134.0, 6.7},
+        {"USDJPY", 0, 100000, 0, 0.01, 148.80, 148.53, 27, 180.9, 6.7},
+        {"XAUUSD", 1, 100, 0, 0.01, 1940.00, 1950.46, 1046, 1046.0, 1.0},
+    };
+    for (const auto& c : positions) {
+        auto* b = open.AddBill(std::string(c.symbol) + std::to_string(c.itype));
+        b->Symbol = c.symbol;
+        b->itype = c.itype;
+        b->Amount = c.amount;
+        b->CloseAmount = c.closeAmount;
+        b->dUnit = c.dUnit;
+        b->OpenPrice = c.openPrice;
+        open.RecalcBill(*b);
+        EXPECT_EQ(b->ClosePrice, c.closePrice) << c.symbol << c.itype;
+        EXPECT_EQ(b->pips, c.pips) << c.symbol << c.itype;
+        EXPECT_TRUE(near(b->MTMpl, c.mtm)) << c.symbol << c.itype << ": " << b->MTMpl;
+        EXPECT_TRUE(near(b->PipValue, c.pipValue)) << c.symbol << c.itype << ": " << b->PipValue;
+    }
+
+    TCustomerItem account;
+    account.UnitSize = 100000; // one lot step is one standard quantity
+    account.Leverage = 100;
+    struct NewOrder {
+        TProductItem* p;
+        bool sell;
+        double quantity;
+        int unitSize, amount;
+        double openPrice, closePrice, pipValue, usedMrg;
+    } orders[] = {
+        // Amount / Leverage x MRate; Amount x dUnit x Rate
+        {cross, false, 2, 100000, 200000, 161.30, 161.25, 13.4, 2180.0},
+        {jpy, true, 1, 100, 100, 148.50, 148.53, 0.0067, 1.0},
+        {gold, false, 3, 100, 300, 1950.96, 1950.46, 3.0, 5852.13},
+    };
+    for (const auto& o : orders) {
+        TNewBillInput in;
+        in.Sell = o.sell;
+        in.Quantity = o.quantity;
+        TCustBillItem bill;
+        BuildNewBill(*o.p, account, in, bill);
+        EXPECT_EQ(bill.UnitSize, o.unitSize) << o.p->Symbol;
+        EXPECT_EQ(bill.Amount, o.amount) << o.p->Symbol;
+        EXPECT_EQ(bill.OpenPrice, o.openPrice) << o.p->Symbol;
+        EXPECT_EQ(bill.ClosePrice, o.closePrice) << o.p->Symbol;
+        EXPECT_TRUE(near(bill.PipValue, o.pipValue)) << o.p->Symbol << ": " << bill.PipValue;
+        EXPECT_TRUE(near(bill.usedMrg, o.usedMrg)) << o.p->Symbol << ": " << bill.usedMrg;
+    }
 }
 
 TEST(Bills, integerFiguresStopAtTheirLimit)
