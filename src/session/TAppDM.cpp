@@ -91,21 +91,20 @@ TAppDM::~TAppDM()
 
 void TAppDM::ReplaceUpdater()
 {
-    // The updater's names are those of the platform it was first shipped for; both spellings are kept.
     const fs::path dir = core::ToNativePath(m_appDir);
     std::error_code ec;
     const fs::path fresh = dir / "voreda.new";
+    const fs::path old = dir / "voreda.exe";
     if (!fs::exists(fresh, ec)) return;
-    for (const char* name : {"voreda.exe", "voreda"}) {
-        const fs::path old = dir / name;
-        if (!fs::exists(old, ec)) continue;
+    if (fs::exists(old, ec)) {
         // Only a process started from this program's folder is ended (the helper checks the path).
-        core::KillProcessByName(name);
+        core::KillProcessByName("voreda.exe");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         fs::remove(old, ec);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    fs::copy_file(fresh, dir / "voreda.exe", fs::copy_options::overwrite_existing, ec);
+    // A copy that fails (the old updater could not be ended or removed) is left to fail; start goes on.
+    fs::copy_file(fresh, old, fs::copy_options::overwrite_existing, ec);
     if (ec) core::WriteLog("ReplaceUpdater: " + ec.message());
 }
 
