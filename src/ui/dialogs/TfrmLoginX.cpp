@@ -77,6 +77,13 @@ QComboBox* dropDown(QWidget* parent, const char* name, std::initializer_list<con
     return box;
 }
 
+// A password shows one "*" per character, whatever bullet the platform style would draw.
+void maskWithStars(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 QPixmap closeMark()
 {
     QPixmap pixmap(17, 17);
@@ -128,7 +135,7 @@ void TfrmLoginX::buildControls()
     cmbUser->lineEdit()->setValidator(new UpperCaseValidator(cmbUser));
     Label10 = label(this, "Label10", "用户密码", 92, 224);
     edtPwd = place(new QLineEdit(this), "edtPwd", 172, 223, 160, 24);
-    edtPwd->setEchoMode(QLineEdit::Password);
+    maskWithStars(edtPwd);
     BitBtn4 = place(new QPushButton(QString::fromUtf8("登录"), this), "BitBtn4", 346, 193, 92, 54);
     BitBtn4->setDefault(true);
     BitBtn4->setAutoDefault(true);
@@ -174,7 +181,7 @@ void TfrmLoginX::buildNetworkPanel()
     Label8 = label(p, "Label8", "用户密码", 250, 72);
     Edit4 = place(new QLineEdit(p), "Edit4", 330, 71, 140, 24);
     // Shown masked like the account password; it is a secret all the same.
-    Edit4->setEchoMode(QLineEdit::Password);
+    maskWithStars(Edit4);
     Label1 = label(p, "Label1", "网络线路", 24, 102);
     cmbNet = dropDown(p, "cmbNet", {"自动选择", "电信线路", "联通线路"}, 104, 101, 140);
     Label11 = label(p, "Label11", "服务器", 250, 102);

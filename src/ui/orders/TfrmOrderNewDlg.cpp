@@ -101,7 +101,7 @@ void TfrmOrderNewDlg::PrepareMarketOrder(const std::string& symbol, bool buy)
     RegisterTradeDialog();
     SelectProduct(symbol);
     cmbType->setCurrentIndex(0);
-    (buy ? rbBuy0 : rbSell0)->setChecked(true);
+    checkSide(buy ? rbBuy0 : rbSell0, &TfrmOrderNewDlg::rbSell0Click);
     ShowPage(tbsMO);
     if (AppDM() && AppDM()->SysParams && AppDM()->SysParams->GetParamBool("DisablePendBill", false)) {
         cmbType->setCurrentIndex(0);
@@ -115,13 +115,22 @@ void TfrmOrderNewDlg::PreparePendingOrder(const std::string& symbol, bool buy)
     RegisterTradeDialog();
     SelectProduct(symbol);
     cmbType->setCurrentIndex(1);
-    (buy ? rbBuy : rbSell)->setChecked(true);
+    checkSide(buy ? rbBuy : rbSell, &TfrmOrderNewDlg::rbSellClick);
     if (AppDM() && AppDM()->SysParams && AppDM()->SysParams->GetParamBool("DisablePendBill", false)) {
         cmbType->setCurrentIndex(0);
         cmbType->setEnabled(false);
     }
     lblTradeType->setText(cmbType->currentText());
     ShowPage(tbsPend);
+}
+
+// A side radio checked by the entry call acts as if clicked when it changes, so the levels, bounds and
+// entry kind follow the preset side before the first tick arrives.
+void TfrmOrderNewDlg::checkSide(QRadioButton* radio, void (TfrmOrderNewDlg::*clicked)())
+{
+    if (radio->isChecked()) return;
+    radio->setChecked(true);
+    (this->*clicked)();
 }
 
 bool TfrmOrderNewDlg::ShowMarketOrder(const std::string& symbol, bool buy)

@@ -89,6 +89,7 @@ private:
     void chbStopClick(QCheckBox* box, PriceSpinEdit* field);
     void rbSell0Click();
     void rbSellClick();
+    void checkSide(QRadioButton* radio, void (TfrmOrderNewDlg::*clicked)());
     void cmbPendTypeChange();
     void RzButton4Click();
     void RzButton6Click();

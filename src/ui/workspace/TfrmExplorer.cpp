@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -367,9 +368,12 @@ void TfrmExplorer::showEvent(QShowEvent* e)
 void TfrmExplorer::closeEvent(QCloseEvent* e)
 {
     if (m_terminating) return e->accept();
-    // The language file's text is data, not a format: only its first "%s" is filled.
+    // The language file's text is data, not a format: only its first "%s" is filled, with the application
+    // title, which the login window set to the distribution's product name.
     std::string text = m_dm.Resources->GetText("", "ResSigoffSysConfirmMessage", "Are you sure exit the %s ?");
-    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, kAppTitle);
+    QString title = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty()) title = QString::fromLatin1(kAppTitle);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, ToGbk(title));
     if (AskYesNo(this, FromGbk(text))) e->accept();
     else e->ignore();
 }

@@ -78,6 +78,12 @@ TEST(LoginWindow, layoutAndDesignState)
     EXPECT_FALSE(login.pnOption->isVisibleTo(&login));
     EXPECT_FALSE(login.ProgressBar1->isVisibleTo(&login));
     EXPECT_EQ(login.edtPwd->echoMode(), QLineEdit::Password);
+    // One "*" per character in both password fields, not the platform's bullet.
+    for (QLineEdit* secret : {login.edtPwd, login.Edit4}) {
+        secret->setText(QStringLiteral("abc1"));
+        EXPECT_EQ(secret->displayText(), QStringLiteral("****")) << secret->objectName().toStdString();
+        secret->clear();
+    }
     EXPECT_TRUE(login.chbRemind->isChecked());
     EXPECT_TRUE(login.BitBtn4->isDefault());
     EXPECT_EQ(login.cmblanguage->currentIndex(), 1); // "Simplified" is no list text: simplified Chinese

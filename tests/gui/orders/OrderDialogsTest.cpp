@@ -348,3 +348,31 @@ TEST(OrderDialogs, withDisablePendBillTheKindStaysMarketAndTheDialogsOpenFromThe
     EXPECT_EQ(boxes.lastText(), QStringLiteral("not Found Bill"));
     EXPECT_TRUE(s.window->Hooks.OrderDialog && s.window->Hooks.CloseDialog && s.window->Hooks.StopLimitDialog);
 }
+
+// The entry calls preset the side the way a click would: the stop field's bound and the entry kind
+// follow the preset side at once, not only after the next tick.
+TEST(OrderDialogs, aPresetSideActsAsIfClickedBeforeAnyTick)
+{
+    Session s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    auto* p = s.product("EURUSD");
+    ASSERT_NE(p, nullptr);
+    const double halfPip = 0.5 * model::PipOfDigits(p->Digit);
+    for (bool buy : {false, true}) {
+        SCOPED_TRACE(buy ? "buy" : "sell");
+        // Nothing below runs the event loop, so no tick refreshes the dialogs in between.
+        ui::TfrmOrderNewDlg market(s.dm.get());
+        market.PrepareMarketOrder("EURUSD", buy);
+        bool isMinimum = false;
+        const double stopBound = p->StopLimitBound(!buy, true, isMinimum);
+        market.chbStop->setChecked(true);
+        EXPECT_NEAR(market.edtStop->value(), stopBound, halfPip);
+
+        ui::TfrmOrderNewDlg pending(s.dm.get());
+        pending.PreparePendingOrder("EURUSD", buy);
+        EXPECT_EQ(pending.cmbPendType->currentIndex(), buy ? 1 : 0);
+        if (buy) {
+            EXPECT_NEAR(pending.edtStopLimit->value(), p->Ask - p->HangPips * model::PipOfDigits(p->Digit), halfPip);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "gui/support/GuiHarness.h"
 #include "support/Requirements.h"
 #include "support/WaitFor.h"
+#include "ui/dialogs/TfrmLoginX.h"
 #include "ui/workspace/TLumAccountInfoGrid.h"
 #include "ui/workspace/TLumGridModel.h"
 #include "ui/workspace/TLumOrderGridS.h"
@@ -18,6 +19,7 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
@@ -273,13 +275,17 @@ TEST(MainWindow, closingAsksButTheServersLogoutEndsWithoutTheQuestion)
     SignedIn s;
     ZEPORA_REQUIRE(s.start(), s.why);
     test::MessageBoxRecorder boxes;
+    // The question names the application title, which the login window takes from the distribution.
+    s.dm->Distribution->SoftName = "Hualan Trader";
+    { ui::TfrmLoginX login(*s.dm); }
     ui::TfrmExplorer w(*s.dm);
     w.show();
     boxes.answerNext(false);
     w.close();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zepora Trade System"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, utf8("询问"));
-    EXPECT_EQ(boxes.lastText(), utf8("你确定退出 Zepora Trade System ?"));
+    EXPECT_EQ(boxes.lastText(), utf8("你确定退出 Hualan Trader ?"));
     EXPECT_TRUE(w.isVisible());
 
     QEventLoop loop;
