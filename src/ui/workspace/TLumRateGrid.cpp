@@ -204,8 +204,7 @@ void TLumRateGrid::SetupLook()
     QFont f(QString::fromUtf8("宋体"), 12);
     f.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
                    QStringLiteral("WenQuanYi Zen Hei")});
-    // The design's 12 is its toolkit's character height; as points the prices overflow their 50 pixels.
-    f.setPixelSize(12);
+    // 12 points as designed; a price wider than its column widens the column (fitPriceColumn).
     m_rateFont = f;
     RedrawAll();
 }

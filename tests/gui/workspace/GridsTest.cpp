@@ -137,6 +137,8 @@ TEST(RateGrid, boardsSplitProductsBySeq)
     EXPECT_EQ(trading.grid.CellPicture(4, 0), &ui::ChartPicture());
     EXPECT_EQ(trading.grid.CellPicture(4, 1), nullptr);
     EXPECT_EQ(trading.grid.SelectedSymbol(), "XAUUSD");
+    EXPECT_EQ(trading.grid.CellFont(2, 0).pointSize(), 12); // every column in the 12-point face
+    EXPECT_EQ(trading.grid.CellFont(2, 0).family(), utf8("宋体"));
     // Name colours: #CACA00 on the trading board, white on the reference board, grey for State 0.
     EXPECT_EQ(fontOf(trading.grid, 1, 0), QColor(0xCA, 0xCA, 0x00));
     EXPECT_EQ(fontOf(reference.grid, 1, 0), kWhite);
