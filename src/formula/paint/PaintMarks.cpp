@@ -1,0 +1,222 @@
+#include "formula/paint/PaintSupport.h"
+#include "formula/paint/TGSPainter.h"
+#include "formula/runtime/TGS.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zepora::formula::paint {
+
+namespace {
+
+const QColor kAqua(0, 255, 255);
+const QColor kSilver(192, 192, 192);
+
+QString printfText(const char* format, double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return QString::fromLatin1(buf);
+}
+
+Qt::PenStyle penStyleOf(std::uint8_t style)
+{
+    switch (style) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+void TGSPainter::drawExtremes(const TDrawEntry& e)
+{
+    if (e.args.size() < 2)
+        return;
+    const Tbian* h = series(e.args[0]);
+    const Tbian* lo = series(e.args[1]);
+    int hi = -1, li = -1;
+    double hv = 0, lv = 0;
+    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+        double v = 0;
+        if (seriesValue(h, i, v) && (hi < 0 || v > hv)) {
+            hi = i;
+            hv = v;
+        }
+        if (seriesValue(lo, i, v) && (li < 0 || v < lv)) {
+            li = i;
+            lv = v;
+        }
+    }
+    m_p->setPen(kAqua);
+    const QFontMetrics fm = m_p->fontMetrics();
+    if (hi >= 0) {
+        const QPoint a(m_layout.centre(hi), y(hv));
+        const QPoint b = a + QPoint(15, 20);
+        const QPoint c = b + QPoint(45, 0);
+        m_p->drawLine(a, b);
+        m_p->drawLine(b, c);
+        m_p->drawText(c.x() + 2, c.y() + fm.ascent() / 2, QString::fromStdString(m_format.text(hv)));
+    }
+    if (li >= 0) {
+        const QPoint a(m_layout.centre(li), y(lv));
+        m_p->drawLine(a, a + QPoint(60, 0));
+        m_p->drawText(a.x() + 2, a.y() - 2, QString::fromStdString(m_format.text(lv)));
+    }
+}
+
+void TGSPainter::drawPeaksAndTroughs()
+{
+    if (!Settings.ShowHighLow || m_engine.Intraday() || !m_priceBars)
+        return;
+    const Tbian* h = m_engine.FindSeries("high");
+    const Tbian* lo = m_engine.FindSeries("low");
+    if (!h || !lo || m_layout.last < m_layout.first)
+        return;
+    const int visible = m_layout.last - m_layout.first + 1;
+    const int a = std::max(10, visible / 20);
+    QFont font = m_p->font();
+    font.setPointSize(12);
+    m_p->save();
+    m_p->setFont(font);
+    const QFontMetrics fm(font);
+    const int last = std::min({m_layout.last, h->count() - 1, lo->count() - 1});
+    for (int i = m_layout.first; i <= last; ++i) {
+        double peak = (*h)[i], trough = (*lo)[i];
+        for (int k = std::max(0, i - a); k <= std::min(last, i + a); ++k) {
+            peak = std::max(peak, (*h)[k]);
+            trough = std::min(trough, (*lo)[k]);
+        }
+        const int x = m_layout.x(i);
+        if ((*h)[i] == peak) {
+            const QString text = printfText("%.2f", peak);
+            const int base = std::max(y(peak) - 2, m_layout.top + fm.ascent());
+            m_p->setPen(fromBgr(0x0080FF));
+            m_p->drawText(std::min(x, m_layout.plotRight() - fm.horizontalAdvance(text)), base, text);
+        }
+        if ((*lo)[i] == trough) {
+            const QString text = printfText("%.2f", trough);
+            const int base = std::min(y(trough) + fm.ascent() + 2, m_layout.plotBottom() - fm.descent());
+            m_p->setPen(QColor(0, 128, 0));
+            m_p->drawText(std::min(x, m_layout.plotRight() - fm.horizontalAdvance(text)), base, text);
+        }
+    }
+    m_p->restore();
+}
+
+void TGSPainter::drawCursor()
+{
+    const TPaneLayout& l = m_layout;
+    if (!Settings.ShowCursor && m_cursorRow < 0)
+        return;
+    const QFontMetrics fm = m_p->fontMetrics();
+    int row = m_cursorRow;
+    if (row == kCursorIsBar) {
+        // The keyboard cursor stands on a bar: its row is the close of that bar.
+        double v = 0;
+        row = seriesValue(m_engine.FindSeries("close"), cursorBar(), v) ? y(v) : -1;
+    }
+    if (row >= l.top && row <= l.plotBottom()) {
+        m_p->setPen(kSilver);
+        m_p->drawLine(l.left, row, l.plotRight() - 1, row);
+        const double v = ValueAt(row);
+        const QRect leftBox(0, row - fm.height() / 2, l.left - 1, fm.height());
+        const QRect rightBox(l.plotRight() + 1, row - fm.height() / 2, l.right - 1, fm.height());
+        m_p->setPen(Qt::white);
+        if (Settings.ShowLeft) {
+            m_p->fillRect(leftBox, Qt::blue);
+            m_p->drawText(leftBox, Qt::AlignCenter, QString::fromStdString(m_format.text(v)));
+        }
+        if (Settings.ShowRight) {
+            m_p->fillRect(rightBox, Qt::blue);
+            QString text = QString::fromStdString(m_format.text(v));
+            const double pc = m_engine.PreviousClose;
+            if (m_engine.Intraday() && pc != kGap && pc != 0) {
+                const double change = (v - pc) / pc * 100;
+                const double size = std::fabs(change);
+                text = printfText(size > 100 ? "%.1f%%" : size > 10 ? "%.2f%%" : "%.3f%%", change);
+                m_p->setPen(v >= pc ? QColor(Qt::red) : QColor(0, 255, 0));
+            }
+            m_p->drawText(rightBox, Qt::AlignCenter, text);
+        }
+    }
+    const int bar = cursorBar();
+    if (bar < 0)
+        return;
+    const int x = m_cursorRow == kCursorIsBar ? l.centre(bar) : m_cursorCol;
+    m_p->setPen(inverse(background()));
+    m_p->drawLine(x, l.top, x, l.plotBottom());
+    char buf[64];
+    if (m_engine.Intraday()) {
+        int minutes = bar + 570;
+        if (bar > 120)
+            minutes = bar - 120 + 780;
+        std::snprintf(buf, sizeof buf, "%.02d:%.02d", minutes / 60, minutes % 60);
+    } else {
+        double d = 0, t = 0;
+        seriesValue(m_engine.FindSeries("date"), bar, d);
+        seriesValue(m_engine.FindSeries("time"), bar, t);
+        const int ti = static_cast<int>(std::trunc(t));
+        std::snprintf(buf, sizeof buf, "%08d %.02d:%.02d", static_cast<int>(std::trunc(d)), ti / 100, ti % 100);
+    }
+    const QString text = QString::fromLatin1(buf);
+    const int w = std::max(fm.horizontalAdvance("88:88"), fm.horizontalAdvance(text)) + 4;
+    const QRect box(std::clamp(x - w / 2, 0, std::max(0, l.width - w)), l.height - fm.height() - 1, w, fm.height());
+    m_p->fillRect(box, Qt::blue);
+    m_p->setPen(Qt::white);
+    m_p->drawText(box, Qt::AlignCenter, text);
+}
+
+void TGSPainter::drawLines()
+{
+    if (m_range.E == 0)
+        return;
+    m_p->save();
+    m_p->setClipRect(PlotRect());
+    for (const XXLine& line : Lines)
+        drawLine(line);
+    m_p->restore();
+}
+
+void TGSPainter::drawLine(const XXLine& line)
+{
+    const QColor colour = fromBgr(line.colour);
+    m_p->setPen(QPen(colour, std::max(1, line.penWidth), penStyleOf(line.penStyle)));
+    m_p->setBrush(Qt::NoBrush);
+    const QPoint a1(m_layout.centre(line.bar1), y(line.value1));
+    const QPoint a2(m_layout.centre(line.bar2), y(line.value2));
+    switch (line.kind) {
+    case 24: {
+        QFont font = m_p->font();
+        font.setPointSize(std::max(1, line.fontSize));
+        m_p->setFont(font);
+        m_p->drawText(a1.x(), a1.y() + QFontMetrics(font).ascent(), fromGbk(line.text));
+        break;
+    }
+    case 23:
+    case 22: {
+        const QImage icon = iconImage(line.kind == 23 ? "IC2" : "IC1");
+        m_p->drawImage(a1.x() - icon.width() / 2, a1.y() - icon.height() / 2, icon);
+        break;
+    }
+    case 21:
+        m_p->drawRect(QRect(a1, a2).normalized());
+        break;
+    default:
+        // Straight lines through the anchors; the third anchor is used when the tool set one.
+        m_p->drawLine(a1, a2);
+        if (line.bar3 != 0 || line.value3 != 0)
+            m_p->drawLine(a2, QPoint(m_layout.centre(line.bar3), y(line.value3)));
+        break;
+    }
+}
+
+} // namespace zepora::formula::paint

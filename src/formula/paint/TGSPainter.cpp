@@ -1,0 +1,197 @@
+#include "formula/paint/TGSPainter.h"
+
+#include "formula/paint/PaintSupport.h"
+#include "formula/runtime/TGS.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zepora::formula::paint {
+
+TGSPainter::TGSPainter(TGS& engine)
+    : m_engine(engine)
+{
+}
+
+QColor TGSPainter::background() const
+{
+    return fromBgr(Settings.Color);
+}
+
+QRect TGSPainter::PlotRect() const
+{
+    return QRect(m_layout.left, m_layout.top, m_layout.pw, m_layout.ph);
+}
+
+int TGSPainter::BarAt(int x) const
+{
+    if (x < m_layout.left || m_layout.t <= 0)
+        return -1;
+    const int i = m_layout.first + static_cast<int>(std::trunc((x - m_layout.left) / m_layout.t));
+    return m_layout.visible(i) ? i : -1;
+}
+
+double TGSPainter::ValueAt(int yPixel) const
+{
+    if (m_range.E == 0)
+        return m_range.min;
+    return m_range.min + (m_layout.plotBottom() - yPixel) / m_range.E;
+}
+
+int TGSPainter::cursorBar() const
+{
+    if (m_cursorRow == kCursorIsBar)
+        return m_layout.visible(m_cursorCol) ? m_cursorCol : -1;
+    if (m_cursorCol < 0)
+        return -1;
+    return BarAt(m_cursorCol);
+}
+
+const Tbian* TGSPainter::series(const std::string& name) const
+{
+    return m_engine.ResolveSeries(name);
+}
+
+bool TGSPainter::seriesValue(const Tbian* s, int i, double& v) const
+{
+    if (!s || i < 0 || i >= s->count())
+        return false;
+    v = (*s)[i];
+    return v != kGap;
+}
+
+QColor TGSPainter::argColour(const TDrawEntry& e, std::size_t k) const
+{
+    if (k >= e.args.size() || e.args[k].empty())
+        return Qt::white;
+    return fromBgr(m_engine.ColorOf(e.args[k]));
+}
+
+bool TGSPainter::priceBarsWanted() const
+{
+    const int flag = m_engine.DrawBars();
+    return flag == 1 || (flag == -1 && Settings.Master && !m_engine.Intraday());
+}
+
+std::vector<TDrawEntry> TGSPainter::entriesToDraw(bool priceBars) const
+{
+    std::vector<TDrawEntry> out;
+    const auto& list = m_engine.DrawList();
+    const bool haveBars = m_engine.FindSeries("high") && m_engine.FindSeries("low") && m_engine.FindSeries("open") &&
+                          m_engine.FindSeries("close");
+    // The engine's list is rebuilt by every run, so the bars entry is put first in a copy.
+    if (priceBars && haveBars && (list.empty() || list.front() != kPriceBarsEntry))
+        out.push_back(parseEntry(kPriceBarsEntry));
+    for (const std::string& text : list)
+        out.push_back(parseEntry(text));
+    return out;
+}
+
+bool TGSPainter::Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCol, double barSpacing)
+{
+    if (bitmap.isNull())
+        return false;
+    QPainter p(&bitmap);
+    m_p = &p;
+    QFont font("Tahoma");
+    font.setPointSize(8);
+    p.setFont(font);
+    m_th = QFontMetrics(font).height();
+    m_cursorRow = cursorRow;
+    m_cursorCol = cursorCol;
+    const int bars = m_engine.BarCount();
+    m_layout = computeLayout(bitmap.width(), bitmap.height(), m_th, Settings, m_engine.Intraday(), bars, firstBar,
+                             barSpacing);
+    m_priceBars = priceBarsWanted();
+    const std::vector<TDrawEntry> entries = entriesToDraw(m_priceBars);
+    m_legendX = m_layout.left + 2;
+
+    if (bitmap.height() - m_layout.top - m_layout.bottom < 5 || bars == 0) {
+        m_range = TValueRange{};
+        drawFrame();
+        drawTitle();
+        m_p = nullptr;
+        return true;
+    }
+    TRangeInput input;
+    input.priceBars = m_priceBars;
+    input.master = Settings.Master;
+    input.intraday = m_engine.Intraday();
+    input.fsAll = Settings.FsAll;
+    input.previousClose = m_engine.PreviousClose;
+    m_range = computeRange(m_engine, entries, m_layout, input);
+    m_format = axisFormat(m_range.max, Settings.Digits);
+
+    drawFrame();
+    drawValueAxis();
+    drawTitle();
+    if (m_priceBars && !m_engine.FindSeries("open") && m_engine.FindSeries("close"))
+        drawCloseDots();
+    drawLastPrice();
+    p.setClipRect(QRect(0, 0, bitmap.width(), m_layout.plotBottom() + 1));
+    for (const TDrawEntry& e : entries) {
+        drawEntry(e);
+        p.setClipping(false);
+        if (e.kind != "drawkline")
+            drawLegend(e);
+        else
+            drawExtremes(e);
+        p.setClipRect(QRect(0, 0, bitmap.width(), m_layout.plotBottom() + 1));
+    }
+    p.setClipping(false);
+    drawPeaksAndTroughs();
+    drawDateAxis();
+    drawCursor();
+    drawLines();
+    m_p = nullptr;
+    return true;
+}
+
+void TGSPainter::drawTitle()
+{
+    if (!Settings.ShowTitle)
+        return;
+    std::string title = m_engine.IndicatorName.empty() ? m_engine.AlternateName : m_engine.IndicatorName;
+    QString text = fromGbk(title);
+    if (!m_engine.Intraday() && !m_engine.ParamText.empty()) {
+        text += "(" + fromGbk(m_engine.ParamText);
+        if (m_engine.Adjustment() == 1)
+            text += QString::fromUtf8(".后复权");
+        else if (m_engine.Adjustment() == 2)
+            text += QString::fromUtf8(".前复权");
+        text += ")";
+    }
+    if (!m_engine.TechName().empty())
+        text += " " + fromGbk(upper(m_engine.TechName())) + " ";
+    m_p->setPen(inverse(background()));
+    const QFontMetrics fm = m_p->fontMetrics();
+    m_p->drawText(m_layout.left + 2, 2 + fm.ascent(), text);
+    m_legendX = m_layout.left + 2 + fm.horizontalAdvance(text) + 3;
+}
+
+void TGSPainter::drawLegend(const TDrawEntry& e)
+{
+    if (!Settings.ShowTitle || e.args.empty())
+        return;
+    const Tbian* s = series(e.args[0]);
+    if (!s)
+        return;
+    int bar = Settings.ShowCursor ? cursorBar() : -1;
+    if (bar < 0)
+        bar = m_layout.last;
+    double v = 0;
+    if (bar < 0 || bar >= s->count())
+        return;
+    v = (*s)[bar];
+    const QString text = fromGbk(upper(e.args[0])) + ":" + QString::fromStdString(m_format.text(v));
+    const TLineStyle style = parseStyle(m_engine, e.style);
+    m_p->setPen(fromBgr(style.colour));
+    const QFontMetrics fm = m_p->fontMetrics();
+    m_p->drawText(m_legendX, 2 + fm.ascent(), text);
+    m_legendX += fm.horizontalAdvance(text) + 3;
+}
+
+} // namespace zepora::formula::paint

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "formula/paint/PaneLayout.h"
+#include "formula/paint/PaneSettings.h"
+#include "formula/paint/ValueRange.h"
+#include "formula/paint/XXLine.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace zepora::formula {
+class TGS;
+class Tbian;
+} // namespace zepora::formula
+
+namespace zepora::formula::paint {
+
+// Paints one chart pane from its formula engine: frame, value axis, title and legend, price bars, the
+// drawing list, extremes, date axis, cursor and the chart's line objects. The engine stays the owner of
+// the data, the program and the message sink; the painter keeps the pane's settings and what the chart
+// reads back after a paint.
+class TGSPainter {
+public:
+    static constexpr int kNoCursor = -1;
+    static constexpr int kCursorIsBar = -2; // cursor row: the cursor column is a bar index
+
+    explicit TGSPainter(TGS& engine);
+
+    TPaneSettings Settings;
+    std::vector<XXLine> Lines;
+
+    // first bar < 0 counts as 0; cursor row and column are pixels or the two values above.
+    bool Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCol, double barSpacing);
+
+    // ---- read back by the chart after a paint
+    QRect PlotRect() const;
+    double MaxValue() const { return m_range.max; }
+    double MinValue() const { return m_range.min; }
+    int FirstBar() const { return m_layout.first; }
+    int LastBar() const { return m_layout.last; }
+    const TPaneLayout& Layout() const { return m_layout; }
+    const TValueRange& Range() const { return m_range; }
+    // The bar under a pixel column (the cursor column), −1 when outside the visible bars.
+    int BarAt(int x) const;
+    // The value at a pixel row.
+    double ValueAt(int y) const;
+
+private:
+    bool priceBarsWanted() const;
+    std::vector<TDrawEntry> entriesToDraw(bool priceBars) const;
+    int cursorBar() const;
+    int y(double v) const { return m_range.y(v, m_layout); }
+    QColor background() const;
+
+    // PaintAxes.cpp
+    void drawFrame();
+    void drawValueAxis();
+    void drawDateAxis();
+    void drawLastPrice();
+    void drawTitle();
+    void drawLegend(const TDrawEntry& entry);
+    // PaintEntries.cpp
+    void drawEntry(const TDrawEntry& entry);
+    void drawKLine(const TDrawEntry& e);
+    void drawCloseDots();
+    void drawSyline(const TDrawEntry& e);
+    void drawStickLine(const TDrawEntry& e);
+    void drawVolStick(const TDrawEntry& e);
+    void drawColorStick(const TDrawEntry& e);
+    void drawPartLine(const TDrawEntry& e);
+    void drawPloyLine(const TDrawEntry& e);
+    void drawIconOrText(const TDrawEntry& e);
+    void drawBtx(const TDrawEntry& e);
+    void drawTwr(const TDrawEntry& e);
+    // PaintMarks.cpp
+    void drawExtremes(const TDrawEntry& e);
+    void drawPeaksAndTroughs();
+    void drawCursor();
+    void drawLines();
+    void drawLine(const XXLine& line);
+
+    QColor argColour(const TDrawEntry& e, std::size_t k) const;
+    const Tbian* series(const std::string& name) const;
+    bool seriesValue(const Tbian* s, int i, double& v) const;
+
+    TGS& m_engine;
+    QPainter* m_p = nullptr;
+    TPaneLayout m_layout;
+    TValueRange m_range;
+    TAxisFormat m_format;
+    int m_th = 0;
+    int m_cursorRow = kNoCursor;
+    int m_cursorCol = kNoCursor;
+    int m_legendX = 0;
+    bool m_priceBars = false;
+};
+
+} // namespace zepora::formula::paint

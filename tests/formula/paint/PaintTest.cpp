@@ -1,0 +1,196 @@
+#include "formula/paint/TGSPainter.h"
+#include "formula/support/TestEngine.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace zepora::formula;
+using namespace zepora::formula::paint;
+using zepora::formula::testkit::TestEngine;
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kUp = 0xFFFF5050;   // 0x5050FF as BBGGRR
+constexpr QRgb kAqua = 0xFF00FFFF;
+constexpr QRgb kYellow = 0xFFFFFF00;
+constexpr QRgb kMagenta = 0xFFFF00FF;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kSilver = 0xFFC0C0C0;
+
+QImage blank(int w = 400, int h = 220)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+// A pane of the sample bars: right axis only, title row, bars 10 pixels apart from bar 0.
+struct Pane {
+    explicit Pane(std::vector<std::string> code, bool master = false)
+    {
+        EXPECT_EQ(t.runCode(code), static_cast<int>(code.size()));
+        painter.Settings.Master = master;
+        painter.Settings.ShowLeft = false;
+    }
+    bool paint(int cursorRow = -1, int cursorCol = -1)
+    {
+        return painter.Paint(image, 0, cursorRow, cursorCol, 10.0);
+    }
+    QRgb at(int x, int y) const { return image.pixel(x, y); }
+    int y(double v) const { return painter.Range().y(v, painter.Layout()); }
+    const TPaneLayout& l() const { return painter.Layout(); }
+    // The number of pixels of a colour in a rectangle.
+    int count(QRect r, QRgb colour) const
+    {
+        int n = 0;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy)
+            for (int xx = r.left(); xx <= r.right(); ++xx)
+                n += image.pixel(xx, yy) == colour;
+        return n;
+    }
+
+    TestEngine t;
+    TGSPainter painter{*t};
+    QImage image = blank();
+};
+
+} // namespace
+
+TEST(Paint, candlesticksHollowUpFilledDown)
+{
+    Pane pane({"A:C"}, true);
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    EXPECT_EQ(l.last, 9);
+    EXPECT_EQ(pane.painter.PlotRect(), QRect(0, l.top, 345, l.ph));
+    EXPECT_DOUBLE_EQ(pane.painter.MaxValue(), 12.1 * 1.002);
+    EXPECT_DOUBLE_EQ(pane.painter.MinValue(), 9.6);
+    // Bar 0 rises 10.0 -> 10.5: outline in the up colour, the inside left empty; the wick above it.
+    const int mid0 = (pane.y(10.0) + pane.y(10.5)) / 2;
+    EXPECT_EQ(pane.at(l.x(0), mid0), kUp);
+    EXPECT_EQ(pane.at(l.x(0) + 2, mid0), kBlack);
+    EXPECT_EQ(pane.at(l.centre(0), pane.y(10.8) + 1), kUp);
+    // Bar 2 falls 11.0 -> 10.7: filled aqua.
+    const int mid2 = (pane.y(11.0) + pane.y(10.7)) / 2;
+    EXPECT_EQ(pane.at(l.x(2) + 1, mid2), kAqua);
+    EXPECT_EQ(pane.at(l.x(2) + 6, mid2), kAqua);
+    // The output line is drawn over the bars, through the bar centres.
+    EXPECT_EQ(pane.at(l.centre(6), pane.y(11.5)), kWhite);
+    // Highest high (bar 8) marked in aqua: 15 right and 20 down, then 45 more.
+    EXPECT_EQ(pane.at(l.centre(8) + 15 + 20, pane.y(12.1) + 20), kAqua);
+}
+
+TEST(Paint, barTicksShowCloseLeftAndOpenRight)
+{
+    Pane pane({"A:1"}, true);
+    pane.painter.Settings.KStyle = 1;
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    // Bar 3 falls 10.7 -> 10.2 (aqua): close tick on the left, open tick on the right.
+    EXPECT_EQ(pane.at(l.x(3) + 1, pane.y(10.2)), kAqua);
+    EXPECT_EQ(pane.at(l.centre(3) + 2, pane.y(10.7)), kAqua);
+    EXPECT_EQ(pane.at(l.centre(3) + 2, pane.y(10.2)), kBlack);
+    EXPECT_EQ(pane.at(l.x(3) + 1, pane.y(10.7)), kBlack);
+}
+
+TEST(Paint, outputLinesTakeTheColourCycleAndFillTheLegend)
+{
+    Pane pane({"A:C", "B:C+1", "D:C-1"});
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    for (int i : {1, 4, 7}) {
+        const double c = TestEngine().series("close")[i];
+        EXPECT_EQ(pane.at(l.centre(i), pane.y(c)), kWhite) << i;
+        EXPECT_EQ(pane.at(l.centre(i), pane.y(c + 1)), kYellow) << i;
+        EXPECT_EQ(pane.at(l.centre(i), pane.y(c - 1)), kMagenta) << i;
+    }
+    // No price bars in a sub-pane without DRAWK.
+    EXPECT_EQ(pane.count(QRect(0, l.top + 1, l.pw - 1, l.ph - 2), kUp), 0);
+    // Legend items in the title row, each in its line's colour.
+    const QRect titleRow(0, 0, l.pw, l.top - 1);
+    EXPECT_GT(pane.count(titleRow, kWhite), 0);
+    EXPECT_GT(pane.count(titleRow, kYellow), 0);
+    EXPECT_GT(pane.count(titleRow, kMagenta), 0);
+}
+
+TEST(Paint, sticksAndVolumeBars)
+{
+    Pane pane({"stickline(h,l,colorred,colorgreen)", "volstick(vol,o,c,colorred,colorgreen)"});
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    // Highs above lows: the up colour, from the high to the low at the bar centre.
+    EXPECT_EQ(pane.at(l.centre(5), pane.y(10.5)), kRed);
+    // Volume bars stand on the bottom of the plot area: bar 0 rises (outline), bar 2 falls (filled).
+    const int bottom = l.plotBottom();
+    EXPECT_EQ(pane.at(l.x(0), bottom - 3), kRed);
+    EXPECT_EQ(pane.at(l.x(0) + 3, bottom - 3), kBlack);
+    EXPECT_EQ(pane.at(l.x(2) + 3, bottom - 3), kGreen);
+    EXPECT_EQ(pane.at(l.x(2) + 3, pane.y(900) + 2), kGreen);
+    EXPECT_EQ(pane.at(l.x(2) + 3, pane.y(900) - 3), kBlack);
+    EXPECT_LT(pane.painter.MinValue(), 0); // a volume pane includes 0
+}
+
+TEST(Paint, valueAxisGridAndTicks)
+{
+    Pane pane({"A:C"});
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    int k = l.ph / 40;
+    const double s = static_cast<double>(l.ph) / k;
+    for (int j = 1; j < k; ++j) {
+        const int yj = l.top + static_cast<int>(j * s);
+        EXPECT_EQ(pane.at(l.plotRight() + 5, yj), kRed) << j; // solid tick outside the plot
+        const int dots = pane.count(QRect(0, yj, 40, 1), kRed);
+        EXPECT_GT(dots, 5) << j;
+        EXPECT_LT(dots, 41) << j; // dotted, not solid
+    }
+}
+
+TEST(Paint, cursorLinesAndLineObjects)
+{
+    Pane pane({"A:50"});
+    pane.painter.Settings.ShowCursor = true;
+    XXLine rect;
+    rect.kind = 21;
+    rect.colour = 0x00FF00;
+    rect.bar1 = 2;
+    rect.bar2 = 6;
+    rect.value1 = 50.05f;
+    rect.value2 = 50.02f;
+    pane.painter.Lines.push_back(rect);
+    ASSERT_TRUE(pane.paint(60, 45));
+    const TPaneLayout& l = pane.l();
+    EXPECT_EQ(pane.at(45, l.top + 3), kWhite);  // column line in the inverse of black
+    EXPECT_EQ(pane.at(120, 60), kSilver);       // row line
+    EXPECT_GT(pane.count(QRect(l.plotRight() + 2, 56, 50, 8), 0xFF0000FF), 50); // value box on the right axis
+    EXPECT_EQ(pane.at(l.centre(4), pane.y(50.05f)), kGreen);
+    EXPECT_EQ(pane.at(l.centre(2), (pane.y(50.05f) + pane.y(50.02f)) / 2), kGreen);
+    EXPECT_EQ(pane.painter.BarAt(45), 4);
+}
+
+TEST(Paint, undefinedIconPriceIsReportedAndTheRestDrawn)
+{
+    Pane pane({"drawicon(c,nosuch,1)", "A:C"});
+    ASSERT_TRUE(pane.paint());
+    EXPECT_EQ(pane.t.shown, (std::vector<std::string>{"变量名: nosuch 没有定义!"}));
+    EXPECT_EQ(pane.at(pane.l().centre(6), pane.y(11.5)), kWhite);
+}
+
+TEST(Paint, tooSmallOrEmptyPaneDrawsOnlyFrameAndTitle)
+{
+    Pane pane({"A:C"});
+    pane.image = blank(200, 20);
+    EXPECT_TRUE(pane.paint());
+    EXPECT_EQ(pane.painter.Range().E, 0);
+    TGS empty;
+    TGSPainter painter(empty);
+    QImage image = blank(200, 100);
+    EXPECT_TRUE(painter.Paint(image, 0, -1, -1, 5));
+    EXPECT_EQ(image.pixel(100, 50), kBlack);
+}
