@@ -1,5 +1,6 @@
 #include "formula/paint/PaintSupport.h"
 #include "formula/paint/TGSPainter.h"
+#include "core/Bytes.h"
 #include "formula/runtime/TGS.h"
 
 #include <QFont>
@@ -22,17 +23,6 @@ QString printfText(const char* format, double v)
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
     return QString::fromLatin1(buf);
-}
-
-Qt::PenStyle penStyleOf(std::uint8_t style)
-{
-    switch (style) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
 }
 
 } // namespace
@@ -70,6 +60,23 @@ void TGSPainter::drawExtremes(const TDrawEntry& e)
         const QPoint a(m_layout.centre(li), y(lv));
         m_p->drawLine(a, a + QPoint(60, 0));
         m_p->drawText(a.x() + 2, a.y() - 2, QString::fromStdString(m_format.text(lv)));
+    }
+    drawExRightsMarks();
+}
+
+void TGSPainter::drawExRightsMarks()
+{
+    constexpr std::size_t kRecordSize = 21;
+    const core::Bytes& records = m_engine.ExRights();
+    const Tbian* date = m_engine.FindSeries("date");
+    if (!date || records.size() < kRecordSize)
+        return;
+    const QImage icon = iconImage("IC21");
+    for (std::size_t at = 0; at + kRecordSize <= records.size(); at += kRecordSize) {
+        const std::int32_t day = core::getLE32(records.data() + at + 1);
+        const int i = date->IndexOfValue(day);
+        if (m_layout.visible(i))
+            m_p->drawImage(m_layout.x(i), m_layout.plotBottom() - icon.height(), icon);
     }
 }
 
@@ -184,39 +191,6 @@ void TGSPainter::drawLines()
     for (const XXLine& line : Lines)
         drawLine(line);
     m_p->restore();
-}
-
-void TGSPainter::drawLine(const XXLine& line)
-{
-    const QColor colour = fromBgr(line.colour);
-    m_p->setPen(QPen(colour, std::max(1, line.penWidth), penStyleOf(line.penStyle)));
-    m_p->setBrush(Qt::NoBrush);
-    const QPoint a1(m_layout.centre(line.bar1), y(line.value1));
-    const QPoint a2(m_layout.centre(line.bar2), y(line.value2));
-    switch (line.kind) {
-    case 24: {
-        QFont font = m_p->font();
-        font.setPointSize(std::max(1, line.fontSize));
-        m_p->setFont(font);
-        m_p->drawText(a1.x(), a1.y() + QFontMetrics(font).ascent(), fromGbk(line.text));
-        break;
-    }
-    case 23:
-    case 22: {
-        const QImage icon = iconImage(line.kind == 23 ? "IC2" : "IC1");
-        m_p->drawImage(a1.x() - icon.width() / 2, a1.y() - icon.height() / 2, icon);
-        break;
-    }
-    case 21:
-        m_p->drawRect(QRect(a1, a2).normalized());
-        break;
-    default:
-        // Straight lines through the anchors; the third anchor is used when the tool set one.
-        m_p->drawLine(a1, a2);
-        if (line.bar3 != 0 || line.value3 != 0)
-            m_p->drawLine(a2, QPoint(m_layout.centre(line.bar3), y(line.value3)));
-        break;
-    }
 }
 
 } // namespace zepora::formula::paint

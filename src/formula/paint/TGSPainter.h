@@ -80,6 +80,7 @@ private:
     void drawTwr(const TDrawEntry& e);
     // PaintMarks.cpp
     void drawExtremes(const TDrawEntry& e);
+    void drawExRightsMarks();
     void drawPeaksAndTroughs();
     void drawCursor();
     void drawLines();

@@ -223,6 +223,7 @@ void TGS::SetDynaInfo(std::vector<float> values) { m_shared->dynaInfo = std::mov
 void TGS::SetFinance(std::vector<float> values) { m_shared->finance = std::move(values); }
 void TGS::SetIndexRecord(std::vector<float> values) { m_shared->indexRecord = std::move(values); }
 void TGS::SetExRights(core::Bytes records) { m_shared->exRights = std::move(records); }
+const core::Bytes& TGS::ExRights() const { return m_shared->exRights; }
 bool TGS::HasDynaInfo() const { return !m_shared->dynaInfo.empty(); }
 bool TGS::HasFinance() const { return !m_shared->finance.empty(); }
 

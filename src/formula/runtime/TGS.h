@@ -124,6 +124,7 @@ public:
     void SetFinance(std::vector<float> values);
     void SetIndexRecord(std::vector<float> values); // eight values
     void SetExRights(core::Bytes records);          // 21 bytes per record
+    const core::Bytes& ExRights() const;
     bool DynaInfoValue(int index, float& value) const;
     bool FinanceValue(int index, float& value) const;
     bool HasDynaInfo() const;

@@ -54,6 +54,15 @@ struct Pane {
                 n += image.pixel(xx, yy) == colour;
         return n;
     }
+    // Pixels drawn at all (text is anti-aliased, so its colour varies).
+    int lit(QRect r) const
+    {
+        int n = 0;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy)
+            for (int xx = r.left(); xx <= r.right(); ++xx)
+                n += image.pixel(xx, yy) != kBlack;
+        return n;
+    }
 
     TestEngine t;
     TGSPainter painter{*t};
@@ -193,4 +202,138 @@ TEST(Paint, tooSmallOrEmptyPaneDrawsOnlyFrameAndTitle)
     QImage image = blank(200, 100);
     EXPECT_TRUE(painter.Paint(image, 0, -1, -1, 5));
     EXPECT_EQ(image.pixel(100, 50), kBlack);
+}
+
+namespace {
+
+bool isGrey(QRgb c)
+{
+    return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) != 0 && qRed(c) != 255;
+}
+
+} // namespace
+
+TEST(Paint, highDrawsOutputLinesAntiAliased)
+{
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high);
+        Pane pane({"A:C"});
+        pane.painter.Settings.High = high;
+        ASSERT_TRUE(pane.paint());
+        int grey = 0;
+        const TPaneLayout& l = pane.l();
+        for (int yy = l.top + 1; yy < l.plotBottom(); ++yy)
+            for (int xx = l.left + 1; xx < l.plotRight() - 1; ++xx)
+                grey += isGrey(pane.at(xx, yy));
+        if (high)
+            EXPECT_GT(grey, 20);
+        else
+            EXPECT_EQ(grey, 0);
+    }
+}
+
+TEST(Paint, gapsBreakTheLine)
+{
+    Pane pane({"A:C"});
+    const double gapped[] = {5, kGap, 7, 7, 6, 6, 6, 6, 6, 6};
+    ASSERT_TRUE(pane.t->AddSeries("g", gapped, 10));
+    ASSERT_EQ(pane.t.runCode({"G:G"}), 1);
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    EXPECT_EQ(pane.at(l.centre(2), pane.y(7)), kWhite);
+    EXPECT_EQ(pane.at(l.centre(3) + 5, pane.y(6.5)), kWhite); // 7 -> 6 is joined
+    EXPECT_EQ(pane.count(QRect(l.centre(0) + 1, l.top + 1, l.centre(2) - l.centre(0) - 2, l.ph - 2), kWhite), 0);
+}
+
+TEST(Paint, largeValuesShowTheMultiplierBox)
+{
+    for (double scale : {1.0, 1e7}) {
+        SCOPED_TRACE(scale);
+        Pane pane({"A:C"});
+        std::vector<double> big;
+        for (double c : TestEngine().series("close"))
+            big.push_back(c * scale);
+        ASSERT_TRUE(pane.t->AddSeries("big", big.data(), 10));
+        ASSERT_EQ(pane.t.runCode({"B:BIG"}), 1);
+        ASSERT_TRUE(pane.paint());
+        const TPaneLayout& l = pane.l();
+        // The box's left side: a solid red column at the bottom of the right axis.
+        const int red = pane.count(QRect(l.plotRight() + 2, l.plotBottom() - 30, 1, 30), kRed);
+        if (scale > 1)
+            EXPECT_GE(red, 10);
+        else
+            EXPECT_LE(red, 2);
+    }
+}
+
+TEST(Paint, bar3dGradientRunsFromTheColourToBlack)
+{
+    Pane pane({"volstick(vol,o,c,colorred,colorgreen)"});
+    pane.painter.Settings.ShowBar3d = true;
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    const int row = l.plotBottom() - 10;
+    const QRgb leftEdge = pane.at(l.x(2), row);
+    const QRgb rightEdge = pane.at(l.x(2) + 7, row);
+    EXPECT_GT(qGreen(leftEdge), 200);
+    EXPECT_LT(qGreen(rightEdge), qGreen(leftEdge) - 80);
+    EXPECT_EQ(qRed(leftEdge), 0);
+}
+
+TEST(Paint, textsAtTheBarsWhereTheConditionIsOne)
+{
+    Pane pane({"K:=C>O", "drawtext(k,h,'up')"});
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    // Bar 1 rises: text at its left edge, top at its high. Bar 4 (open = close) gets none.
+    auto whiteish = [&](QRect r) {
+        int n = 0;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy)
+            for (int xx = r.left(); xx <= r.right(); ++xx)
+                n += isGrey(pane.at(xx, yy)) || pane.at(xx, yy) == kWhite;
+        return n;
+    };
+    EXPECT_GT(whiteish(QRect(l.x(1), pane.y(11.2), 10, 12)), 3);
+    EXPECT_EQ(whiteish(QRect(l.x(4), pane.y(10.6), 10, 12)), 0);
+}
+
+TEST(Paint, dateAxisTicksAndLabels)
+{
+    Pane pane({"A:C"});
+    pane.painter.Settings.ShowDateAxis = true;
+    pane.painter.Settings.LineColor = 0x0000FF; // red, easy to tell from the silver labels
+    pane.image = blank(400, 220);
+    ASSERT_TRUE(pane.painter.Paint(pane.image, 0, -1, -1, 30.0));
+    const TPaneLayout& l = pane.l();
+    EXPECT_EQ(l.bottom, 18);
+    const int yb = l.plotBottom();
+    EXPECT_EQ(pane.at(l.centre(4), yb + 3), kRed);   // every 4th bar: 3 pixels
+    EXPECT_EQ(pane.at(l.centre(4), yb + 4), kBlack);
+    EXPECT_EQ(pane.at(l.centre(8), yb + 5), kRed);   // every 8th: 5 pixels and a label
+    EXPECT_EQ(pane.at(l.centre(3), yb + 2), kBlack);
+    int grey = 0;
+    for (int yy = yb + 1; yy < l.height; ++yy)
+        for (int xx = l.centre(0) + 2; xx < l.centre(0) + 60; ++xx)
+            grey += isGrey(pane.at(xx, yy));
+    EXPECT_GT(grey, 5); // silver label of bar 0
+    EXPECT_EQ(pane.lit(QRect(l.centre(4) + 2, yb + 1, 20, l.height - yb - 2)), 0); // none at bar 4
+}
+
+TEST(Paint, levelLineObjects)
+{
+    Pane pane({"A:C"});
+    XXLine golden;
+    golden.kind = 10;
+    golden.colour = 0x00FF00;
+    golden.bar1 = 1;
+    golden.value1 = 10.4f;
+    golden.bar2 = 7;
+    golden.value2 = 11.6f;
+    pane.painter.Lines.push_back(golden);
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    for (double level : {0.0, 0.382, 0.5, 1.0}) {
+        const double v = 10.4f + (11.6f - 10.4f) * level;
+        EXPECT_EQ(pane.at(l.plotRight() - 5, pane.y(v)), kGreen) << level;
+    }
 }
