@@ -147,9 +147,7 @@ void TGSPainter::drawCursor()
             QString text = QString::fromStdString(m_format.text(v));
             const double pc = m_engine.PreviousClose;
             if (m_engine.Intraday() && pc != kGap && pc != 0) {
-                const double change = (v - pc) / pc * 100;
-                const double size = std::fabs(change);
-                text = printfText(size > 100 ? "%.1f%%" : size > 10 ? "%.2f%%" : "%.3f%%", change);
+                text = QString::fromStdString(percentChangeText(v, pc));
                 m_p->setPen(v >= pc ? QColor(Qt::red) : QColor(0, 255, 0));
             }
             m_p->drawText(rightBox, Qt::AlignCenter, text);
@@ -163,10 +161,7 @@ void TGSPainter::drawCursor()
     m_p->drawLine(x, l.top, x, l.plotBottom());
     char buf[64];
     if (m_engine.Intraday()) {
-        int minutes = bar + 570;
-        if (bar > 120)
-            minutes = bar - 120 + 780;
-        std::snprintf(buf, sizeof buf, "%.02d:%.02d", minutes / 60, minutes % 60);
+        std::snprintf(buf, sizeof buf, "%s", intradayTimeText(bar).c_str());
     } else {
         double d = 0, t = 0;
         seriesValue(m_engine.FindSeries("date"), bar, d);

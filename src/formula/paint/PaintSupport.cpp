@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace zepora::formula::paint {
 
@@ -25,6 +27,23 @@ QPen TLineStyle::pen() const
     pen.setStyle(penStyle);
     pen.setWidth(width);
     return pen;
+}
+
+std::string percentChangeText(double value, double previousClose)
+{
+    const double change = previousClose == 0 ? 0 : (value - previousClose) / previousClose * 100;
+    const double size = std::fabs(change);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, size > 100 ? "%.1f%%" : size > 10 ? "%.2f%%" : "%.3f%%", change);
+    return buf;
+}
+
+std::string intradayTimeText(int column)
+{
+    const int minutes = column > 120 ? 13 * 60 + column - 120 : 9 * 60 + 30 + column;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.02d:%.02d", minutes / 60 % 100, minutes % 60);
+    return buf;
 }
 
 std::string upper(std::string text)

@@ -34,6 +34,11 @@ void drawBlock(QPainter& p, QRect r, const QColor& colour, bool bar3d);
 // generated marker of its own colour; a ":/icons/IC<n>.png" resource, when linked in, is used instead.
 QImage iconImage(const std::string& name);
 
+// The change of a value from the previous close as the time-share chart's right axis shows it.
+std::string percentChangeText(double value, double previousClose);
+// The clock time of a time-share column: minutes from 09:30, the afternoon from 13:00 after 120.
+std::string intradayTimeText(int column);
+
 std::string upper(std::string text);
 QString fromGbk(const std::string& text);
 

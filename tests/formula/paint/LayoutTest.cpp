@@ -1,3 +1,4 @@
+#include "formula/paint/PaintSupport.h"
 #include "formula/paint/PaneLayout.h"
 #include "formula/paint/ValueRange.h"
 #include "formula/support/TestEngine.h"
@@ -214,4 +215,22 @@ TEST(AxisFormat, widthDecimalsAndMultiplier)
     EXPECT_EQ(multiplierText(100), "×100");
     EXPECT_EQ(multiplierText(10000), "×1万");
     EXPECT_EQ(multiplierText(1000000), "×100万");
+}
+
+TEST(TimeShare, changeFromPreviousCloseAndClockOfAColumn)
+{
+    struct Change {
+        double value;
+        const char* text;
+    };
+    for (const Change& c : {Change{10.5, "5.000%"}, Change{9.9, "-1.000%"}, Change{12.5, "25.00%"},
+                            Change{25.5, "155.0%"}, Change{10, "0.000%"}})
+        EXPECT_EQ(percentChangeText(c.value, 10), c.text) << c.value;
+    struct Clock {
+        int column;
+        const char* text;
+    };
+    for (const Clock& c : {Clock{0, "09:30"}, Clock{30, "10:00"}, Clock{120, "11:30"}, Clock{121, "13:01"},
+                           Clock{239, "14:59"}})
+        EXPECT_EQ(intradayTimeText(c.column), c.text) << c.column;
 }

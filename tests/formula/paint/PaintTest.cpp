@@ -337,3 +337,24 @@ TEST(Paint, levelLineObjects)
         EXPECT_EQ(pane.at(l.plotRight() - 5, pane.y(v)), kGreen) << level;
     }
 }
+
+TEST(Paint, peaksAboveAndTroughsBelowTheBars)
+{
+    Pane pane({"A:1"}, true);
+    pane.painter.Settings.ShowHighLow = true;
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    auto orange = [](QRgb c) { return qBlue(c) == 0 && qGreen(c) > 0 && qRed(c) > qGreen(c) + 20; };
+    auto green = [](QRgb c) { return qRed(c) == 0 && qBlue(c) == 0 && qGreen(c) > 0; };
+    auto countIf = [&](QRect r, auto pred) {
+        int n = 0;
+        for (int yy = std::max(0, r.top()); yy <= std::min(l.height - 1, r.bottom()); ++yy)
+            for (int xx = std::max(0, r.left()); xx <= std::min(l.width - 1, r.right()); ++xx)
+                n += pred(pane.at(xx, yy));
+        return n;
+    };
+    // The one peak (bar 8, 12.10) above its high, the one trough (bar 0, 9.60) below its low.
+    EXPECT_GT(countIf(QRect(l.x(8) - 10, l.top, 60, pane.y(12.1) - l.top + 20), orange), 5); // kept inside
+    EXPECT_EQ(countIf(QRect(l.x(3), l.top, 40, l.ph), orange), 0);
+    EXPECT_GT(countIf(QRect(l.x(0), pane.y(9.6), 40, l.plotBottom() - pane.y(9.6) + 1), green), 5);
+}
