@@ -10,14 +10,22 @@ namespace {
 constexpr int kIntradayBars = 240;
 } // namespace
 
+int toPixel(double v)
+{
+    constexpr double kFar = 1000000.0;
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::trunc(std::clamp(v, -kFar, kFar)));
+}
+
 int TPaneLayout::x(int i) const
 {
-    return static_cast<int>(std::trunc(t * (i - first))) + left;
+    return toPixel(t * (static_cast<double>(i) - first)) + left;
 }
 
 int TPaneLayout::centre(int i) const
 {
-    return x(i) + static_cast<int>(std::trunc(t / 2));
+    return x(i) + toPixel(t / 2);
 }
 
 double TPaneLayout::F() const
@@ -55,8 +63,10 @@ TPaneLayout computeLayout(int width, int height, int th, const TPaneSettings& se
     // A spacing of zero or less would put every bar on one column and never end the range.
     if (!(l.t > 0))
         l.t = 1;
-    const int count = static_cast<int>(std::trunc(l.pw / l.t));
-    l.last = std::min(l.first + count, barCount) - 1;
+    l.t = std::min(l.t, 1000000.0); // wider than any bitmap; keeps bar widths within an int
+    // In doubles: a spacing far below a pixel gives more positions than an int holds.
+    const double count = std::trunc(l.pw / l.t);
+    l.last = static_cast<int>(std::min(static_cast<double>(l.first) + count, static_cast<double>(barCount))) - 1;
     return l;
 }
 

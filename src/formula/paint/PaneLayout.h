@@ -4,6 +4,10 @@
 
 namespace zepora::formula::paint {
 
+// Pixel positions far outside the bitmap are held at ±1000000 so that absurd values (a price of 1e300,
+// a line object anchored a billion bars away) cannot overflow the integer coordinates.
+int toPixel(double v);
+
 // Margins, plot area and bar positions of one paint.
 struct TPaneLayout {
     int width = 0;

@@ -30,8 +30,8 @@ int TGSPainter::BarAt(int x) const
 {
     if (x < m_layout.left || m_layout.t <= 0)
         return -1;
-    const int i = m_layout.first + static_cast<int>(std::trunc((x - m_layout.left) / m_layout.t));
-    return m_layout.visible(i) ? i : -1;
+    const double i = m_layout.first + std::trunc((x - m_layout.left) / m_layout.t);
+    return i >= m_layout.first && i <= m_layout.last ? static_cast<int>(i) : -1;
 }
 
 double TGSPainter::ValueAt(int yPixel) const

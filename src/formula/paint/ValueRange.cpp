@@ -88,7 +88,7 @@ std::vector<std::string> scaledArguments(const TDrawEntry& e)
 
 int TValueRange::y(double v, const TPaneLayout& l) const
 {
-    return l.height - l.bottom - static_cast<int>(std::trunc((v - min) * E));
+    return l.height - l.bottom - toPixel((v - min) * E);
 }
 
 TValueRange computeRange(TGS& engine, const std::vector<TDrawEntry>& entries, const TPaneLayout& layout,

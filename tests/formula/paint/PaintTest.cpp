@@ -204,6 +204,23 @@ TEST(Paint, tooSmallOrEmptyPaneDrawsOnlyFrameAndTitle)
     EXPECT_EQ(image.pixel(100, 50), kBlack);
 }
 
+TEST(Paint, absurdValuesAndFarAnchorsDoNotBreakThePaint)
+{
+    Pane pane({"A:C"});
+    const double wild[] = {1e300, -1e300, 5, kGap, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(pane.t->AddSeries("w", wild, 10));
+    ASSERT_EQ(pane.t.runCode({"W:W", "A:C"}), 2);
+    XXLine far;
+    far.bar1 = -2000000000;
+    far.bar2 = 2000000000;
+    far.value1 = 3e38f;
+    pane.painter.Lines.push_back(far);
+    EXPECT_TRUE(pane.paint(50, 30));
+    EXPECT_TRUE(pane.painter.Paint(pane.image, 0, -1, -1, 1e-9)); // a spacing far below a pixel
+    EXPECT_TRUE(pane.painter.Paint(pane.image, 0, 30, 200, 1e300)); // and far beyond the bitmap
+    EXPECT_EQ(pane.painter.LastBar(), -1); // not one bar fits
+}
+
 namespace {
 
 bool isGrey(QRgb c)
