@@ -375,3 +375,42 @@ TEST(Paint, peaksAboveAndTroughsBelowTheBars)
     EXPECT_EQ(countIf(QRect(l.x(3), l.top, 40, l.ph), orange), 0);
     EXPECT_GT(countIf(QRect(l.x(0), pane.y(9.6), 40, l.plotBottom() - pane.y(9.6) + 1), green), 5);
 }
+
+TEST(Paint, whichPanesDrawPriceBars)
+{
+    // A sub-pane draws bars only when its formula asks (DRAWK), the master unless it is switched off.
+    struct Case {
+        std::vector<std::string> code;
+        bool master;
+        bool bars;
+    };
+    for (const Case& c : {Case{{"drawk=true", "A:1"}, false, true}, Case{{"drawk=false", "A:1"}, true, false},
+                          Case{{"A:1"}, true, true}, Case{{"A:1"}, false, false}}) {
+        SCOPED_TRACE(c.code.front());
+        Pane pane(c.code, c.master);
+        ASSERT_TRUE(pane.paint());
+        const TPaneLayout& l = pane.l();
+        const int mid2 = (pane.y(11.0) + pane.y(10.7)) / 2;
+        EXPECT_EQ(pane.at(l.x(2) + 1, mid2) == kAqua, c.bars);
+    }
+}
+
+TEST(Paint, closeOnlyDataDrawsDots)
+{
+    TGS engine;
+    const double closes[] = {10, 11, 10.5, 10.8};
+    ASSERT_TRUE(engine.AddSeries("close", closes, 4));
+    engine.SetProgram({}, {"A:1"});
+    ASSERT_EQ(engine.Run(), 1);
+    TGSPainter painter(engine);
+    painter.Settings.Master = true;
+    painter.Settings.ShowLeft = false;
+    QImage image = blank();
+    ASSERT_TRUE(painter.Paint(image, 0, -1, -1, 20.0));
+    const TPaneLayout& l = painter.Layout();
+    // A few pixels below the close: the last close also carries the silver last-price line.
+    auto at = [&](int i, double v) { return image.pixel(l.x(i) + 9, painter.Range().y(v, l) + 3); };
+    EXPECT_EQ(at(1, 11), kRed);    // above the bar before
+    EXPECT_EQ(at(2, 10.5), kAqua); // below it
+    EXPECT_EQ(at(3, 10.8), kRed);
+}
