@@ -27,11 +27,6 @@ constexpr int kTicksPerPayload = 10;
 constexpr int kOpen = 200;
 constexpr int kPending = 100;
 
-std::string symbolName(int i)
-{
-    return zepora::bench::TickSymbolName(i);
-}
-
 const std::vector<std::string>& payloads()
 {
     static const std::vector<std::string> p = zepora::bench::MakeTickPayloads(kSymbols, kTicks, kTicksPerPayload);
@@ -50,14 +45,14 @@ struct Session {
     {
         for (int i = 0; i < kSymbols; ++i) {
             TProductItem* p = products.Add();
-            p->Symbol = p->DSymbol = symbolName(i);
+            p->Symbol = p->DSymbol = zepora::bench::TickSymbolName(i);
             p->Digit = 5;
             p->dUnit = 0.0001;
             p->DAmount = 100000;
             // Mostly dollar-quoted, some dollar-based, a few crosses on the first two symbols.
             p->itype = i % 10 == 7 ? 2 : (i % 10 == 9 ? 3 : 1);
-            p->RefSymbol = symbolName(7);
-            p->CurrRefSymbol = symbolName(0);
+            p->RefSymbol = zepora::bench::TickSymbolName(7);
+            p->CurrRefSymbol = zepora::bench::TickSymbolName(0);
             store.RegisterSymbol(p->Symbol, p->DSymbol, p->dUnit, 3);
         }
         addBills(open, kOpen, 1);
@@ -76,7 +71,7 @@ struct Session {
     {
         for (int i = 0; i < count; ++i) {
             TCustBillItem* b = list.AddBill((state == 1 ? "B" : "P") + std::to_string(i));
-            b->Symbol = symbolName(i % kSymbols);
+            b->Symbol = zepora::bench::TickSymbolName(i % kSymbols);
             b->itype = i % 2;
             b->Qty = 1 + i % 5;
             b->UnitSize = 10000;

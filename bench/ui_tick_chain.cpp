@@ -34,11 +34,6 @@ constexpr int kTicksPerPayload = 10;
 constexpr int kOpen = 200;
 constexpr int kPending = 100;
 
-std::string symbolName(int i)
-{
-    return zepora::bench::TickSymbolName(i);
-}
-
 const std::vector<std::string>& payloads()
 {
     static const std::vector<std::string> p = zepora::bench::MakeTickPayloads(kSymbols, kTicks, kTicksPerPayload);
@@ -61,7 +56,7 @@ struct Session {
         c.UnitSize = 100000;
         for (int i = 0; i < kSymbols; ++i) {
             model::TProductItem* p = dm->Products->Add();
-            p->Symbol = p->DSymbol = symbolName(i);
+            p->Symbol = p->DSymbol = zepora::bench::TickSymbolName(i);
             p->sName = p->Symbol;
             p->Seq = i;
             p->State = 1;
@@ -69,8 +64,8 @@ struct Session {
             p->dUnit = 0.0001;
             p->DAmount = 100000;
             p->itype = i % 10 == 7 ? 2 : (i % 10 == 9 ? 3 : 1);
-            p->RefSymbol = symbolName(7);
-            p->CurrRefSymbol = symbolName(0);
+            p->RefSymbol = zepora::bench::TickSymbolName(7);
+            p->CurrRefSymbol = zepora::bench::TickSymbolName(0);
             dm->Ticks->RegisterSymbol(p->Symbol, p->DSymbol, p->dUnit, 3);
         }
         addBills(*dm->Bills, kOpen, 1);
@@ -83,7 +78,7 @@ struct Session {
     {
         for (int i = 0; i < count; ++i) {
             model::TCustBillItem* b = list.AddBill((state == 1 ? "B" : "P") + std::to_string(i));
-            b->Symbol = symbolName(i % kSymbols);
+            b->Symbol = zepora::bench::TickSymbolName(i % kSymbols);
             b->itype = i % 2;
             b->stype = state == 1 ? "MO" : "ES";
             b->Qty = 1 + i % 5;
