@@ -129,7 +129,7 @@ void TGSPainter::drawCursor()
     if (row == kCursorIsBar) {
         // The keyboard cursor stands on a bar: its row is the close of that bar.
         double v = 0;
-        row = seriesValue(m_engine.FindSeries("close"), cursorBar(), v) ? y(v) : -1;
+        row = seriesValue(m_engine.FindSeries("close"), CursorBar(), v) ? y(v) : -1;
     }
     if (row >= l.top && row <= l.plotBottom()) {
         m_p->setPen(kSilver);
@@ -153,7 +153,7 @@ void TGSPainter::drawCursor()
             m_p->drawText(rightBox, Qt::AlignCenter, text);
         }
     }
-    const int bar = cursorBar();
+    const int bar = CursorBar();
     if (bar < 0)
         return;
     const int x = m_cursorRow == kCursorIsBar ? l.centre(bar) : m_cursorCol;

@@ -26,6 +26,9 @@ struct TPaneSettings {
     int Digits = 2;
 
     bool Master = false; // the pane that draws price bars by default
+    bool ShowCurWindow = true; // the active pane is marked
+    bool Active = false;       // this is the chart's active pane: a 1-pixel frame around the whole pane
+    bool Focused = false;      // the chart holds the input focus (kept for the pane; draws nothing)
 };
 
 } // namespace zepora::formula::paint

@@ -41,7 +41,7 @@ double TGSPainter::ValueAt(int yPixel) const
     return m_range.min + (m_layout.plotBottom() - yPixel) / m_range.E;
 }
 
-int TGSPainter::cursorBar() const
+int TGSPainter::CursorBar() const
 {
     if (m_cursorRow == kCursorIsBar)
         return m_layout.visible(m_cursorCol) ? m_cursorCol : -1;
@@ -95,7 +95,23 @@ bool TGSPainter::Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCo
     if (bitmap.isNull())
         return false;
     QPainter p(&bitmap);
+    return Paint(p, bitmap.rect(), firstBar, cursorRow, cursorCol, barSpacing);
+}
+
+void TGSPainter::clipToPane()
+{
+    m_p->setClipRect(m_pane);
+}
+
+bool TGSPainter::Paint(QPainter& p, const QRect& area, int firstBar, int cursorRow, int cursorCol, double barSpacing)
+{
+    if (area.isEmpty())
+        return false;
+    p.save();
+    p.translate(area.topLeft());
+    m_pane = QRect(0, 0, area.width(), area.height());
     m_p = &p;
+    clipToPane();
     QFont font("Tahoma");
     font.setPointSize(8);
     p.setFont(font);
@@ -103,16 +119,18 @@ bool TGSPainter::Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCo
     m_cursorRow = cursorRow;
     m_cursorCol = cursorCol;
     const int bars = m_engine.BarCount();
-    m_layout = computeLayout(bitmap.width(), bitmap.height(), m_th, Settings, m_engine.Intraday(), bars, firstBar,
+    m_layout = computeLayout(area.width(), area.height(), m_th, Settings, m_engine.Intraday(), bars, firstBar,
                              barSpacing);
     m_priceBars = priceBarsWanted();
     const std::vector<TDrawEntry> entries = entriesToDraw(m_priceBars);
     m_legendX = m_layout.left + 2;
 
-    if (bitmap.height() - m_layout.top - m_layout.bottom < 5 || bars == 0) {
+    if (area.height() - m_layout.top - m_layout.bottom < 5 || bars == 0) {
         m_range = TValueRange{};
         drawFrame();
         drawTitle();
+        drawActiveMark();
+        p.restore();
         m_p = nullptr;
         return true;
     }
@@ -131,23 +149,35 @@ bool TGSPainter::Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCo
     if (m_priceBars && !m_engine.FindSeries("open") && m_engine.FindSeries("close"))
         drawCloseDots();
     drawLastPrice();
-    p.setClipRect(QRect(0, 0, bitmap.width(), m_layout.plotBottom() + 1));
+    const QRect aboveDateAxis(0, 0, m_pane.width(), m_layout.plotBottom() + 1);
+    p.setClipRect(aboveDateAxis);
     for (const TDrawEntry& e : entries) {
         drawEntry(e);
-        p.setClipping(false);
+        clipToPane();
         if (e.kind != "drawkline")
             drawLegend(e);
         else
             drawExtremes(e);
-        p.setClipRect(QRect(0, 0, bitmap.width(), m_layout.plotBottom() + 1));
+        p.setClipRect(aboveDateAxis);
     }
-    p.setClipping(false);
+    clipToPane();
     drawPeaksAndTroughs();
     drawDateAxis();
     drawCursor();
     drawLines();
+    drawActiveMark();
+    p.restore();
     m_p = nullptr;
     return true;
+}
+
+void TGSPainter::drawActiveMark()
+{
+    if (!Settings.ShowCurWindow || !Settings.Active)
+        return;
+    m_p->setPen(QPen(QColor(128, 128, 128), 1));
+    m_p->setBrush(Qt::NoBrush);
+    m_p->drawRect(m_pane.adjusted(0, 0, -1, -1));
 }
 
 void TGSPainter::drawTitle()
@@ -179,7 +209,7 @@ void TGSPainter::drawLegend(const TDrawEntry& e)
     const Tbian* s = series(e.args[0]);
     if (!s)
         return;
-    int bar = Settings.ShowCursor ? cursorBar() : -1;
+    int bar = Settings.ShowCursor ? CursorBar() : -1;
     if (bar < 0)
         bar = m_layout.last;
     double v = 0;

@@ -37,6 +37,10 @@ public:
 
     // first bar < 0 counts as 0; cursor row and column are pixels or the two values above.
     bool Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCol, double barSpacing);
+    // Paints into `area` of the painter's device (a chart paints all its panes into one image); pixel
+    // positions given and read back are relative to the area's top left corner. The painter's state is
+    // left as it was.
+    bool Paint(QPainter& painter, const QRect& area, int firstBar, int cursorRow, int cursorCol, double barSpacing);
 
     // ---- read back by the chart after a paint
     QRect PlotRect() const;
@@ -50,13 +54,17 @@ public:
     int BarAt(int x) const;
     // The value at a pixel row.
     double ValueAt(int y) const;
+    // The bar under the cursor of the last paint (a pixel column, or a bar index for a keyboard
+    // cursor), −1 when there is none or it lies outside the visible bars.
+    int CursorBar() const;
 
 private:
     bool priceBarsWanted() const;
     std::vector<TDrawEntry> entriesToDraw(bool priceBars) const;
-    int cursorBar() const;
     int y(double v) const { return m_range.y(v, m_layout); }
     QColor background() const;
+    void clipToPane();
+    void drawActiveMark();
 
     // PaintAxes.cpp
     void drawFrame();
@@ -92,6 +100,7 @@ private:
 
     TGS& m_engine;
     QPainter* m_p = nullptr;
+    QRect m_pane; // the pane in the painter's (translated) coordinates
     TPaneLayout m_layout;
     TValueRange m_range;
     TAxisFormat m_format;

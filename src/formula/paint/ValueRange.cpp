@@ -125,7 +125,8 @@ TValueRange computeRange(TGS& engine, const std::vector<TDrawEntry>& entries, co
         min = 0;
     if (input.master && input.intraday)
         min *= 0.995;
-    max *= 1.002;
+    // Head room above the top: widened by a share of its size, so a negative maximum moves up too.
+    max += std::fabs(max) * 0.002;
     if (std::trunc(max * 10000) == 0)
         max = 0;
     if (std::trunc(min * 10000) == 0)

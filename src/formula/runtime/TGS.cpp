@@ -74,7 +74,7 @@ bool TGS::AddSeries(const std::string& name, const double* values, int n)
         return false;
     }
     const std::string lower = text::lower(name);
-    Tbian* series = FindSeries(lower);
+    Tbian* series = findFed(lower);
     if (series && series->count() + n > Tbian::kCapacity) {
         m_errorText = overflowText();
         return false;
@@ -99,7 +99,7 @@ bool TGS::AddSeries(const std::string& name, const double* values, int n)
 bool TGS::PutValue(const std::string& name, bool append, double value)
 {
     const std::string lower = text::lower(name);
-    Tbian* series = FindSeries(lower);
+    Tbian* series = findFed(lower);
     if (!series)
         series = addDataSeries(lower);
     if (series->count() >= kMaxFeedCount) {
@@ -126,6 +126,7 @@ void TGS::freeVariables()
 {
     m_variableIndex.clear();
     m_variables.clear();
+    freeShadows();
 }
 
 void TGS::clearHeader()

@@ -145,6 +145,10 @@ private:
 
     Tbian* findIn(const std::unordered_map<std::string, Tbian*>& index, const std::string& lower) const;
     Tbian* addVariable(const std::string& lower, int count);
+    Tbian* shadowOf(Tbian& shared);
+    // The series a feed writes: the bar data itself, never a formula's copy of it.
+    Tbian* findFed(const std::string& lower) const;
+    void freeShadows();
     Tbian* addDataSeries(const std::string& lower);
     Tbian* buildCalendarSeries(const std::string& lower);
     bool numericValueText(const std::string& text, double& value, std::string& valueText);
@@ -170,6 +174,10 @@ private:
 
     std::vector<std::unique_ptr<Tbian>> m_variables;
     std::unordered_map<std::string, Tbian*> m_variableIndex;
+    // Copies of bar series this engine's formula assigned to, found before the shared ones until the
+    // next run: the bar data is shared with the master and every pane, which must not see the write.
+    std::vector<std::unique_ptr<Tbian>> m_shadows;
+    std::unordered_map<std::string, Tbian*> m_shadowIndex;
     std::vector<std::string> m_constants;
     std::vector<std::string> m_drawList;
     std::vector<std::string> m_source;

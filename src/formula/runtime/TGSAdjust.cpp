@@ -57,10 +57,10 @@ void TGS::SetAdjustment(int type)
 int TGS::applyAdjustment(int type)
 {
     SharedData& shared = *m_shared;
-    const Tbian* date = FindSeries("date");
+    const Tbian* date = findFed("date");
     Tbian* prices[4] = {};
     for (int k = 0; k < 4; ++k)
-        prices[k] = FindSeries(kPriceNames[k]);
+        prices[k] = findFed(kPriceNames[k]);
     if (!date || std::find(std::begin(prices), std::end(prices), nullptr) != std::end(prices) ||
         shared.exRights.size() < kRecordSize)
         return -1;

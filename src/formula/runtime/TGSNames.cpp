@@ -89,9 +89,34 @@ Tbian* TGS::findIn(const std::unordered_map<std::string, Tbian*>& index, const s
 Tbian* TGS::FindSeries(const std::string& name)
 {
     const std::string lower = text::lower(name);
+    if (!m_shadowIndex.empty())
+        if (Tbian* s = findIn(m_shadowIndex, lower))
+            return s;
     if (Tbian* s = findIn(m_shared->index, lower))
         return s;
     return findIn(m_variableIndex, lower);
+}
+
+Tbian* TGS::findFed(const std::string& lower) const
+{
+    if (Tbian* s = findIn(m_shared->index, lower))
+        return s;
+    return findIn(m_variableIndex, lower);
+}
+
+Tbian* TGS::shadowOf(Tbian& shared)
+{
+    m_shadows.push_back(std::make_unique<Tbian>(shared.name(), 0));
+    Tbian* copy = m_shadows.back().get();
+    copy->assign(shared);
+    m_shadowIndex[shared.name()] = copy;
+    return copy;
+}
+
+void TGS::freeShadows()
+{
+    m_shadowIndex.clear();
+    m_shadows.clear();
 }
 
 Tbian* TGS::addVariable(const std::string& lower, int count)
@@ -137,6 +162,9 @@ Tbian* TGS::ResolveSeries(const std::string& name)
 Tbian& TGS::OutputSeries(const std::string& name, int n)
 {
     if (Tbian* s = ResolveSeries(name)) {
+        const auto shared = m_shared->index.find(s->name());
+        if (shared != m_shared->index.end() && shared->second == s)
+            s = shadowOf(*s);
         s->setCount(n);
         return *s;
     }

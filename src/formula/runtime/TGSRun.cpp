@@ -104,6 +104,7 @@ int TGS::Run()
         return -1;
     m_drawList.clear();
     m_constants.clear();
+    freeShadows();
     for (Param& slot : m_params)
         slot.name.clear();
     m_colorCounter = 0;

@@ -176,6 +176,18 @@ TEST(ValueRange, gapsAndNearZeroBounds)
     EXPECT_EQ(r.E, 0);
 }
 
+TEST(ValueRange, headRoomAboveANegativeMaximumWidensUpwards)
+{
+    TestEngine t;
+    const double below[] = {-5, -8, -6, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(t->AddSeries("neg", below, 10));
+    const TValueRange r = computeRange(*t, entries({"syline=neg::"}), visibleBars(0, 2), {});
+    // −5 × 1.002 would lie below the highest value and cut it off the pane.
+    EXPECT_DOUBLE_EQ(r.max, -5 + 5 * 0.002);
+    EXPECT_GT(r.max, -5);
+    EXPECT_DOUBLE_EQ(r.min, -8);
+}
+
 TEST(ValueRange, undefinedIconOrTextPriceIsReported)
 {
     TestEngine t;

@@ -2,6 +2,7 @@
 #include "formula/support/TestEngine.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -413,4 +414,45 @@ TEST(Paint, closeOnlyDataDrawsDots)
     EXPECT_EQ(at(1, 11), kRed);    // above the bar before
     EXPECT_EQ(at(2, 10.5), kAqua); // below it
     EXPECT_EQ(at(3, 10.8), kRed);
+}
+
+TEST(Paint, intoAnAreaOfASharedImageWithTheActiveFrame)
+{
+    Pane whole({"A:C"}, true);
+    ASSERT_TRUE(whole.paint());
+    Pane part({"A:C"}, true);
+    part.painter.Settings.Active = true;
+    QImage shared = blank(500, 400);
+    const QRect area(30, 100, 400, 220);
+    {
+        QPainter p(&shared);
+        ASSERT_TRUE(part.painter.Paint(p, area, 0, -1, -1, 10.0));
+    }
+    // Read-backs are relative to the area; nothing is drawn outside it.
+    EXPECT_EQ(part.painter.PlotRect(), whole.painter.PlotRect());
+    EXPECT_EQ(part.painter.MaxValue(), whole.painter.MaxValue());
+    const QRgb frame = 0xFF808080;
+    for (const QPoint& at : {area.topLeft(), area.bottomRight(), QPoint(area.center().x(), area.top())})
+        EXPECT_EQ(shared.pixel(at), frame);
+    for (const QPoint& outside : {QPoint(29, 150), QPoint(430, 150), QPoint(200, 99), QPoint(200, 320)})
+        EXPECT_EQ(shared.pixel(outside), kBlack);
+    // Inside the frame the pane is the same picture as painted alone.
+    const QRect inner = QRect(QPoint(1, 1), area.size() - QSize(2, 2));
+    EXPECT_EQ(shared.copy(inner.translated(area.topLeft())), whole.image.copy(inner));
+    // An inactive pane, or a chart that does not mark it, has no frame.
+    part.painter.Settings.ShowCurWindow = false;
+    ASSERT_TRUE(part.painter.Paint(part.image, 0, -1, -1, 10.0));
+    EXPECT_EQ(part.image, whole.image);
+}
+
+TEST(Paint, cursorBarIsReadBack)
+{
+    Pane pane({"A:C"}, true);
+    ASSERT_TRUE(pane.paint());
+    ASSERT_TRUE(pane.paint(-1, pane.painter.Layout().x(3) + 2));
+    EXPECT_EQ(pane.painter.CursorBar(), 3);
+    ASSERT_TRUE(pane.paint(TGSPainter::kCursorIsBar, 5));
+    EXPECT_EQ(pane.painter.CursorBar(), 5);
+    ASSERT_TRUE(pane.paint(-1, -1));
+    EXPECT_EQ(pane.painter.CursorBar(), -1);
 }

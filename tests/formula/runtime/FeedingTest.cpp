@@ -100,3 +100,32 @@ TEST(Feeding, paneEnginesShareTheMastersDataButNotTheirVariables)
     EXPECT_EQ(pane.BarCount(), 0);
     EXPECT_EQ(pane.Run(), -1);
 }
+
+TEST(Feeding, aFormulaAssigningToAPriceWritesItsOwnCopy)
+{
+    TestEngine master;
+    TGS pane(master.engine.get());
+    TGS other(master.engine.get());
+    const std::vector<double> close = master.series("close");
+    const std::vector<double> high = master.series("high");
+
+    pane.SetProgram({}, {"C:=O", "H:=H*0", "X:=C"});
+    ASSERT_EQ(pane.Run(), 3);
+    // The pane sees its own writes, under the short and the long name...
+    const Tbian* paneClose = pane.ResolveSeries("c");
+    ASSERT_NE(paneClose, nullptr);
+    EXPECT_EQ(std::vector<double>(paneClose->values(), paneClose->values() + 10), master.series("open"));
+    EXPECT_EQ((*pane.ResolveSeries("high"))[4], 0.0);
+    EXPECT_EQ((*pane.FindSeries("x"))[0], 10.0);
+    // ...while the master and every other pane keep the bars.
+    EXPECT_EQ(master.series("close"), close);
+    EXPECT_EQ(master.series("high"), high);
+    EXPECT_EQ(other.ResolveSeries("h"), master->ResolveSeries("high"));
+
+    // A write that reads the price itself does not compound from run to run.
+    other.SetProgram({}, {"C:=C*2"});
+    ASSERT_EQ(other.Run(), 1);
+    ASSERT_EQ(other.Run(), 1);
+    EXPECT_DOUBLE_EQ((*other.ResolveSeries("close"))[0], 2 * close[0]);
+    EXPECT_EQ(master.series("close"), close);
+}

@@ -129,7 +129,13 @@ TEST(Names, outputSeriesKeepsOrCreates)
     EXPECT_EQ(&again, &created);
     EXPECT_EQ(again[2], 7.0); // values a writer leaves alone survive
     EXPECT_EQ(t->Variables().size(), 1u);
-    EXPECT_EQ(&t->OutputSeries("c", 10), t->FindSeries("close")); // writing "c" writes the chart's close
+    // Writing "c" writes the engine's own copy of the close, which it reads from then on; the bar data
+    // that other engines share stays as fed.
+    const Tbian* fed = t->FindSeries("close");
+    Tbian& written = t->OutputSeries("c", 10);
+    EXPECT_NE(&written, fed);
+    EXPECT_EQ(t->FindSeries("close"), &written);
+    EXPECT_EQ(written[9], (*fed)[9]);
 }
 
 TEST(Names, colorOfWordsHexAndRgbNames)
