@@ -1,0 +1,240 @@
+#pragma once
+
+#include "chart/control/ChartGeometry.h"
+#include "chart/control/TGPTypes.h"
+#include "model/TTickRec.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zepora::serial {
+class TSYSResources;
+}
+
+namespace zepora::formula {
+class TGS;
+class TIndicators;
+class Tbian;
+namespace paint {
+class TGSPainter;
+}
+} // namespace zepora::formula
+
+namespace zepora::chart {
+
+// The price chart of one symbol in one period: up to ten panes (pane 0 the price bars with the overlay
+// indicators, panes 1 … 9 one indicator each), each computed and painted by its own formula engine, and
+// on the right an information board with the live quote, two quote boxes that raise OnTradeEvent and
+// the values of the bar under the cursor. The control keeps no bars of its own: its frame feeds them
+// into the master engine, which every pane engine shares. Everything is painted into one off-screen
+// image; a repaint request is coalesced until the next paint event.
+//
+// The control is split by concern: TGPProperties.cpp (setters), TGPEngines.cpp (engines, feeding,
+// messages), TGPTemplate.cpp (indicator template), TGPView.cpp (pane heights, visible range, zoom),
+// TGPPaint.cpp (the paint), TGPBoard.cpp (the information board), TGPEvents.cpp (mouse and keys).
+class TGP : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPanes = 10;
+    static constexpr int kEngines = 12; // the panes, then the time-share pair
+    static constexpr int kAxisWidth = 55;
+    static constexpr int kTabHeight = 18;
+    // Bars kept in the engines; when full, the oldest kDropBars go at once.
+    static constexpr int kMaxBars = 15000;
+    static constexpr int kDropBars = 1000;
+
+    explicit TGP(QWidget* parent = nullptr);
+    ~TGP() override;
+
+    // ---- properties (each setter repaints)
+    const TGPProperties& Props() const { return m_props; }
+    int LeftBar() const { return m_view.leftBar; }
+    void SetLeftBar(int value);
+    int Scale() const { return m_view.scale; }
+    void SetScale(int value);
+    int TechWindows() const { return m_props.TechWindows; }
+    void SetTechWindows(int value);
+    void SetPrevClose(double value);
+    void SetHigh(bool value);
+    void SetFormatStr(const std::string& value);
+    void SetStkName(const std::string& value);
+    void SetStkLabel(const std::string& value);
+    void SetDigits(int value);
+    void SetShowFs(bool value);
+    void SetShowCursor(bool value);
+    void SetShowTab(bool value);
+    void SetShowBottom(bool value);
+    void SetShowTop(bool value);
+    void SetShowLeft(bool value);
+    void SetShowRight(bool value);
+    void SetShowBoard(bool value);
+    void SetShowHighLow(bool value);
+    void SetShowMenu(bool value);
+    void SetShowBar3d(bool value);
+    void SetShowCurWindow(bool value);
+    void SetShowHint(bool value);
+    void SetZiXuan(bool value);
+    void SetLineColor(const QColor& value);
+    void SetFillColor(const QColor& value);
+    void SetFillStyle(BackStyle value);
+    void SetKStyle(TKStyple value);
+    void SetBoradWidth(int value);
+    void SetBoardFont(const QFont& value);
+    void SetFsAll(bool value);
+    void SetFsFull(bool value);
+    void SetPR10(bool value);
+    void SetFsRow(int value);
+    void SetFsCol(int value);
+    void SetZhouQi(TWeekStyle value);
+    void SetQuanStyle(TQuanStyle value);
+    void SetColor(const QColor& value);
+
+    // ---- updates and data
+    virtual void BeginUpdate();
+    virtual void EndUpdate();
+    void ClearChart();
+    // Adds a series to the master engine (only the newest kMaxBars values of a longer one). With `run`
+    // the shown panes are computed and the chart follows the newest bar when LeftBar is 0.
+    bool LoadSeries(const std::string& name, const double* values, int count, bool run);
+    // Appends a value (a new bar) or replaces the last one. With `run` the shown panes are computed; the
+    // view follows the newest bar when it showed it and no gesture is under way.
+    bool UpdateSeries(const std::string& name, bool append, bool run, double value);
+    void ClearLines();
+    // Asks for a full repaint; nothing while the control is hidden, has no parent or is inside
+    // BeginUpdate/EndUpdate.
+    void Redraw();
+    void ZoomIn();
+    void ZoomOut();
+    int BarCount() const;
+
+    // ---- indicator template
+    void SetIndicatorLibrary(formula::TIndicators* library);
+    formula::TIndicators* Library() const { return m_library; }
+    const std::vector<std::string>& Template() const { return m_template; }
+    void AddIndicator(const std::string& name, bool apply);
+    void ApplyTemplate();
+    static const std::vector<std::string>& DefaultIndicators();
+
+    // ---- what the chart shows
+    int ActivePane() const { return m_activePane; }
+    void SetActivePane(int pane);
+    formula::TGS& Engine(int index);
+    formula::paint::TGSPainter& Painter(int index);
+    int PaneHeight(int pane) const;
+    int PaneTop(int pane) const;
+    int LayoutHeight() const { return m_layoutHeight; }
+    // Bars visible at the last paint.
+    int VisibleBars() const { return m_visibleBars; }
+    int BoardSplit() const { return m_boardSplit; }
+    QRect BidBox() const { return m_bidBox; }
+    QRect AskBox() const { return m_askBox; }
+    bool BoxHovered(bool bid) const { return bid ? m_hoverBid : m_hoverAsk; }
+    // The width of the panes (the control less the board).
+    int PanesWidth() const;
+    // The bar whose values the board shows: under the crosshair, or under the mouse.
+    int CursorBar() const;
+    // The off-screen image, brought up to date first.
+    const QImage& Image();
+    // Paints everything into the image now (benchmarks, tests).
+    void Render();
+    // A price as the board shows it (FormatStr) and the colour of the quote boxes' prices by the tick's
+    // Flag: red for 1 (up), green otherwise.
+    QString BoardValue(double value) const;
+    QColor QuoteColour() const;
+    // The quote of the board; repaints the board only.
+    void SetLastTick(const model::TTickRec& tick);
+    const model::TTickRec& LastTick() const { return m_lastTick; }
+    // The pane under a point of the control, -1 outside the panes.
+    int PaneAt(const QPoint& at) const;
+
+    int CursorX = -1; // pixels; a bar index when CursorY is kKeyboardCursor
+    int CursorY = -1;
+    static constexpr int kKeyboardCursor = -2;
+    // The position of the last press, -1 while no button is down (a gesture is under way otherwise).
+    int DragX = -1;
+    int DragY = -1;
+
+    // The language table of the board's captions and the period names (built-in Chinese when unset).
+    serial::TSYSResources* Resources = nullptr;
+    // A caption through the language table, section "frmStockChart"; code page 936.
+    std::string Text(const char* key, const char* chinese) const;
+
+    // ---- events
+    std::function<void(TGP& sender, const std::string& symbolCode, bool sell)> OnTradeEvent;
+    std::function<void(TGP& sender, const TKLineInfo& bar)> OnShowKLineEvent;
+    // A text an engine or painter shows (code page 936), once per compile; the debug log when unset.
+    std::function<void(TGP& sender, const std::string& text)> OnMessage;
+    // Paints over the finished panes (drawings in progress).
+    std::function<void(QPainter& painter)> OnPaintOverlay;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Pane;
+
+    // TGPEngines.cpp
+    void createEngines();
+    void runShownPanes();
+    void runPane(int pane);
+    void dropOldest(const std::string& name);
+    formula::Tbian* fedSeries(const std::string& name) const;
+    void queueMessage(int engine, const std::string& text);
+    void flushMessages();
+    template <class F> void forEngines(F&& f);
+    // TGPTemplate.cpp
+    void compileInto(int engine, const std::string& runText);
+    void setPaneTitle(int pane, const std::string& name);
+    // TGPView.cpp
+    int availableHeight() const;
+    void fitHeights();
+    void refitOnResize();
+    int axesWidth() const;
+    void keyCursor(bool right);
+    // TGPPaint.cpp
+    bool canPaint() const;
+    void paintPanes(QPainter& p, int width);
+    void fillBackground(QPainter& p, const QRect& r);
+    void raiseKLineEvent();
+    // TGPBoard.cpp
+    void paintBoard(QPainter& p, const QRect& board);
+    void renderBoardOnly();
+    void updateHover(const QPoint& at);
+
+    TGPProperties m_props;
+    std::array<std::unique_ptr<Pane>, kEngines> m_panes;
+    TVisibleRange m_view;
+    int m_layoutHeight = 0;
+    int m_visibleBars = 0;
+    bool m_newestShown = true;
+    int m_activePane = 0;
+    int m_updating = 0;
+    bool m_dirty = true;
+    bool m_boardDirty = false;
+    QImage m_image;
+    QRect m_bidBox, m_askBox;
+    bool m_hoverBid = false, m_hoverAsk = false;
+    int m_boardSplit = 0;
+    model::TTickRec m_lastTick;
+    std::vector<float> m_dynaInfo, m_finance, m_indexRecord;
+    formula::TIndicators* m_library = nullptr;
+    std::vector<std::string> m_template;
+    std::vector<std::pair<int, std::string>> m_pendingMessages;
+};
+
+} // namespace zepora::chart

@@ -1,0 +1,114 @@
+// The chart's indicator template: which indicators it shows, compiled into which engines, and the
+// pane titles.
+#include "chart/control/TGPPane.h"
+
+#include "core/Gbk.h"
+#include "formula/library/TIndicators.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zepora::chart {
+
+namespace {
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+const std::vector<std::string>& TGP::DefaultIndicators()
+{
+    static const std::vector<std::string> names = {core::Utf8ToGbk("指标"), "BOLL", "DMI", "KDJ", "W&R", "BIAS",
+                                                   "MACD", "CCI", "CR", "MA", "RSI", "ROC", "PSY"};
+    return names;
+}
+
+void TGP::SetIndicatorLibrary(formula::TIndicators* library)
+{
+    // Only the first library counts; the indicator menus built from it come with the context menu.
+    if (m_library || !library)
+        return;
+    m_library = library;
+}
+
+void TGP::AddIndicator(const std::string& name, bool apply)
+{
+    const std::string key = upper(name);
+    if (std::find(m_template.begin(), m_template.end(), key) == m_template.end() && m_props.TechWindows < 4)
+        m_template.push_back(key);
+    if (apply)
+        ApplyTemplate();
+}
+
+void TGP::ApplyTemplate()
+{
+    if (!m_library)
+        return;
+    formula::TIndicators& lib = *m_library;
+    int n = 1;
+    for (const std::string& name : m_template)
+        if (const formula::TIndicator* ind = lib.Find(name); ind && !ind->MainWin)
+            ++n;
+    SetTechWindows(n);
+
+    std::string overlays;
+    std::vector<std::string> overlayNames;
+    int pane = 1;
+    for (const std::string& name : m_template) {
+        const formula::TIndicator* ind = lib.Find(name);
+        if (!ind)
+            continue;
+        if (ind->MainWin) {
+            overlays += ind->GetRunText();
+            overlayNames.push_back(name);
+        } else if (pane < kPanes) {
+            compileInto(pane, ind->GetRunText());
+            setPaneTitle(pane, name);
+            ++pane;
+        }
+    }
+    // Engines past the template keep nothing that a later pane count would show.
+    for (; pane < kPanes; ++pane) {
+        m_panes[static_cast<size_t>(pane)]->engine->ClearProgram();
+        m_panes[static_cast<size_t>(pane)]->indicator.clear();
+    }
+    formula::TGS& master = *m_panes[0]->engine;
+    master.ClearProgram();
+    m_panes[0]->shown.clear();
+    if (!overlays.empty())
+        compileInto(0, overlays);
+    m_panes[0]->indicator = overlayNames.empty() ? std::string() : overlayNames.front();
+    if (isVisible())
+        Redraw();
+}
+
+void TGP::compileInto(int engine, const std::string& runText)
+{
+    Pane& p = *m_panes.at(static_cast<size_t>(engine));
+    p.shown.clear();
+    p.engine->CompileText(runText);
+}
+
+// A pane's title is the indicator's title with its current parameter values: "平滑异同平均线(12,26,9)".
+void TGP::setPaneTitle(int pane, const std::string& name)
+{
+    Pane& p = *m_panes.at(static_cast<size_t>(pane));
+    p.indicator = name;
+    const formula::TIndicator* ind = m_library ? m_library->Find(name) : nullptr;
+    p.engine->IndicatorName = ind && !ind->STitle.empty() ? ind->STitle : name;
+    std::string params;
+    for (const formula::Param& slot : p.engine->Params()) {
+        if (slot.name.empty())
+            continue;
+        if (!params.empty())
+            params += ",";
+        params += std::to_string(slot.current);
+    }
+    p.engine->ParamText = params;
+}
+
+} // namespace zepora::chart

@@ -1,0 +1,12 @@
+# The chart control: properties, engines and feeding, indicator template, view, paint, board, events.
+target_sources(zepora_chart PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ChartGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGP.h
+  ${CMAKE_CURRENT_LIST_DIR}/TGPBoard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPEngines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPProperties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPTemplate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPView.cpp
+)
