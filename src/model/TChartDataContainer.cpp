@@ -28,11 +28,19 @@ bool TChartDataContainer::RequestHistory()
 {
     if (!m_link && m_linkFactory) m_link = m_linkFactory(*this);
     if (!m_link) return false;
-    for (int attempt = 0; attempt < kConnectAttempts && !m_link->IsConnected(); ++attempt)
+    m_cancelled = false;
+    // Each connect waits with events flowing; a cancel from one of them ends the attempts.
+    for (int attempt = 0; attempt < kConnectAttempts && !m_link->IsConnected() && !m_cancelled; ++attempt)
         m_link->Connect(LinkSettings);
-    if (!m_link->IsConnected()) return false;
+    if (m_cancelled || !m_link->IsConnected()) return false;
     const std::string message = BuildBarMessage(m_request);
     return m_link->Send(message.data(), static_cast<int>(message.size()));
+}
+
+void TChartDataContainer::CancelRequest()
+{
+    m_cancelled = true;
+    if (m_link) m_link->Disconnect();
 }
 
 std::int64_t TChartDataContainer::OldestAcceptedTime() const
@@ -72,6 +80,9 @@ void TChartDataContainer::ApplyTick(const TTickRec& tick)
 {
     if (m_bars.empty() || !SameSymbol(tick.SymbolText(), Symbol)) return;
     TChartData& last = m_bars.back();
+    // A tick from before the last bar began (late, or from a clock that went back) would append a bar
+    // out of order.
+    if (tick.Time < last.Time) return;
     if (SameBar(last.Time, tick.Time)) {
         last.Bid = tick.Bid;
         last.Ask = tick.Ask;

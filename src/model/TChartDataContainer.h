@@ -43,6 +43,8 @@ public:
 
     // Connects (up to 4 attempts) and sends the request; false when no connection came up or the send failed.
     bool RequestHistory();
+    // Stops a RequestHistory waiting for its connection (called from inside that wait) and drops the link.
+    void CancelRequest();
     // An answer from the data link; ignored when it does not match the stored request.
     void OnRevData(const char* data, int len);
 
@@ -66,6 +68,7 @@ private:
     std::vector<TChartData> m_bars;
     LinkFactory m_linkFactory;
     std::unique_ptr<TDataLink> m_link;
+    bool m_cancelled = false;
 };
 
 } // namespace zepora::model

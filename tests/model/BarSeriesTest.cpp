@@ -207,7 +207,7 @@ TEST(BarSeries, dailyBarsRunPastMidnightUntilTheDayStartOffset)
     EXPECT_EQ(s.BarCount(), 2);
 }
 
-TEST(BarSeries, ticksNeedABarAndAnEarlierTickStillAppends)
+TEST(BarSeries, ticksNeedABarAndAnOlderTickIsIgnored)
 {
     Series s;
     s.Symbol = "EURUSD";
@@ -218,10 +218,39 @@ TEST(BarSeries, ticksNeedABarAndAnEarlierTickStillAppends)
     std::string a = s.Request();
     AppendBarRecord(a, static_cast<std::uint32_t>(at(2026, 5, 4, 10, 5)), 1, 1, 1, 1, 0);
     s.OnRevData(a.data(), static_cast<int>(a.size()));
+    int updates = 0;
+    s.OnBarUpdate = [&](TChartDataContainer&, const TTickRec&, bool, TChartData*) { ++updates; };
     s.ApplyTick(tick("EURUSD", 1.1, 1.2, static_cast<std::int32_t>(at(2026, 5, 4, 10, 2))));
-    ASSERT_EQ(s.BarCount(), 2);
-    EXPECT_EQ(s.LastBar()->Time, at(2026, 5, 4, 10, 0));
-    EXPECT_LT(s.LastBar()->Time, s.BarAt(0)->Time);
+    EXPECT_EQ(s.BarCount(), 1); // no bar out of order
+    EXPECT_EQ(s.LastBar()->Close, 1);
+    EXPECT_EQ(updates, 0);
+    s.ApplyTick(tick("EURUSD", 1.3, 1.4, static_cast<std::int32_t>(at(2026, 5, 4, 10, 9))));
+    EXPECT_EQ(s.LastBar()->Close, 1.3);
+    EXPECT_EQ(updates, 1);
+}
+
+TEST(BarSeries, aCancelEndsTheConnectAttempts)
+{
+    Series s;
+    struct CancellingLink : FakeLink {
+        TChartDataContainer* series = nullptr;
+        void Connect(const TLinkSettings& settings) override
+        {
+            FakeLink::Connect(settings);
+            series->CancelRequest(); // as a tab closed while the connect waits
+        }
+    };
+    CancellingLink* link = nullptr;
+    s.SetLinkFactory([&](TChartDataContainer& owner) {
+        auto l = std::make_unique<CancellingLink>();
+        l->upAfter = 100;
+        l->series = &owner;
+        link = l.get();
+        return l;
+    });
+    EXPECT_FALSE(s.RequestHistory());
+    EXPECT_EQ(link->connects, 1);
+    EXPECT_TRUE(link->sent.empty());
 }
 
 TEST(BarSeries, requestHistoryTriesFourConnectsThenSends)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "chart/control/TGPTypes.h"
+#include "model/TChartDataContainer.h"
+#include "model/TLinkSettings.h"
+#include "model/TTickRec.h"
+
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zepora::formula {
+class TIndicators;
+}
+namespace zepora::model {
+class TTickContainer;
+}
+namespace zepora::serial {
+class TSYSResources;
+}
+
+namespace zepora::chart {
+
+class TfrmStockChart;
+class TLumChartTabSheet;
+
+// The main window's chart area: up to five chart tabs (tabs at the bottom), one per symbol and period,
+// sharing one indicator library. New charts take the indicator template of "chartind.dat".
+class TLumChartXMng : public QTabWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTabs = 5;
+
+    explicit TLumChartXMng(QWidget* parent = nullptr);
+    ~TLumChartXMng() override;
+
+    // Copied into every new chart's bar series.
+    model::TLinkSettings LinkSettings;
+    int TimeZone = 8;
+    model::TTickContainer* Ticks = nullptr;     // not owned
+    serial::TSYSResources* Resources = nullptr; // not owned; the charts' captions
+    // Makes each chart's data link (the framed TCP link unless replaced).
+    model::TChartDataContainer::LinkFactory LinkFactory;
+
+    // Loads the indicator library ("Chart.ind" of the data directory, else the shipped one).
+    void Init();
+    formula::TIndicators& Library() { return *m_library; }
+    // The template file ("chartind.dat" of the data directory).
+    std::string TemplateFile() const;
+
+    // Activates the tab of that symbol and period, else opens a chart in the empty first tab or a new
+    // one. False when a sixth tab would be needed or the period has no bars.
+    bool OpenChart(const std::string& name, const std::string& symbol, int minutes, int digits,
+                   const std::string& feedSymbol);
+    // The active chart reopens in that period; false for periods without bars.
+    bool ChangePeriod(int minutes);
+    TfrmStockChart* ActiveChart() const;
+    void BroadcastTick(const model::TTickRec& tick);
+    bool AddEmptyTab();
+    void CloseTab(int index);
+    TLumChartTabSheet* Sheet(int index) const;
+    // Whether any tab shows a symbol.
+    bool HasChart() const;
+
+    std::function<void(TfrmStockChart& sender, const std::string& symbol, bool buy)> OnSymbolTrade;
+    std::function<void(const std::string& name, int period)> OnChartActiveEvent;
+    std::function<void(TfrmStockChart& sender, const TKLineInfo& bar)> OnSymbolShowKLineEvent;
+    // Texts for the user (code page 936): the charts' messages and refusals.
+    std::function<void(const std::string& text)> OnMessage;
+
+private:
+    TLumChartTabSheet* newSheet();
+    void wire(TfrmStockChart& frame);
+    void showCloseButtons();
+    void tabChanged();
+    std::string caption(const std::string& name, int minutes) const;
+    void message(const char* key, const char* chinese);
+
+    std::unique_ptr<formula::TIndicators> m_library;
+};
+
+} // namespace zepora::chart
