@@ -59,8 +59,6 @@ void TfrmExplorer::createActions()
     actChart_Remove = makeAction("actChart_Remove", "删除");
     actChart_Zoomin = makeAction("actChart_Zoomin", "放大");
     actChart_Zoomout = makeAction("actChart_Zoomout", "缩小");
-    actChart_Zoomin->setShortcut(Qt::Key_Up);
-    actChart_Zoomout->setShortcut(Qt::Key_Down);
     actChart_Option = makeAction("actChart_Option", "属性");
     actChart_Qihuan->setCheckable(true);
 

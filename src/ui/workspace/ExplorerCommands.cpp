@@ -66,7 +66,6 @@ void TfrmExplorer::connectActions()
     on(mnuCustody, [this] { BankCustody(); });
     on(mnuCalculator, [this] { if (Hooks.StartProgram) Hooks.StartProgram("calc.exe"); });
     on(mnuNotepad, [this] { if (Hooks.StartProgram) Hooks.StartProgram("notepad.exe"); });
-    // The order dialogs for the active chart come with the chart tabs; until then they have no target.
     if (!Hooks.StartProgram)
         Hooks.StartProgram = [](const std::string& program) { QProcess::startDetached(QString::fromStdString(program)); };
     Hooks.OpenInBrowser = [](const std::string& url) { OpenUrl(url); };

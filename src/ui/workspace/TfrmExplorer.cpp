@@ -2,6 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "core/Gbk.h"
+#include "chart/tabs/TLumChartXMng.h"
 #include "session/TAppDM.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/GbkText.h"
@@ -76,7 +77,9 @@ TfrmExplorer::TfrmExplorer(session::TAppDM& dm, QWidget* parent) : QMainWindow(p
     m_observer->OnTick = [this](model::TTickUpdateObserver&, const model::TTickRec& tick) { TickHandler(tick); };
     createGrids();
     connectTrading();
+    createCharts();
     connectActions();
+    connectChartActions();
     applyTradeRights();
     m_lineTimer.setSingleShot(true);
     m_lineTimer.setInterval(kAccountLineMs);
@@ -341,6 +344,7 @@ void TfrmExplorer::TickHandler(const model::TTickRec& tick)
 {
     RateGrid->ApplyTick(tick);
     if (m_referenceShown) RefRateGrid->ApplyTick(tick);
+    ChartMng->BroadcastTick(tick);
     if (!m_dm.Bills->Changed && !m_dm.Pending->Changed) return;
     OrderGrid->ApplyTick(tick);
     PendGrid->ApplyTick(tick);

@@ -25,6 +25,9 @@ class QToolBar;
 namespace zepora::session {
 class TAppDM;
 }
+namespace zepora::chart {
+class TLumChartXMng;
+}
 
 namespace zepora::ui {
 
@@ -74,6 +77,7 @@ public:
     QTabWidget* pcQuotes = nullptr;
     QTabWidget* pcAccount = nullptr;
     QWidget* pnlChart = nullptr;
+    chart::TLumChartXMng* ChartMng = nullptr;
     QLabel* lblAccount = nullptr;
     QDateEdit *dtpStartDate, *dtpEndDate;
     QTimeEdit *dtpStartTime, *dtpEndTime;
@@ -119,6 +123,9 @@ private:
     void applyReferenceRule();
     void connectGridEvents();
     void connectActions();
+    void createCharts();
+    void connectChartActions();
+    void chartActivated();
     QAction* makeAction(const char* name, const char* caption, const char* hint = nullptr);
 
     // Action handlers.

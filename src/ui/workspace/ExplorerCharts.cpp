@@ -1,0 +1,104 @@
+// The main window's chart area: the chart manager and what the chart actions do to the active chart.
+#include "ui/workspace/TfrmExplorer.h"
+
+#include "chart/tabs/TLumChartXMng.h"
+#include "chart/tabs/TfrmStockChart.h"
+#include "core/Gbk.h"
+#include "session/TAppDM.h"
+#include "ui/common/GbkText.h"
+#include "ui/common/MessageBoxes.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+namespace zepora::ui {
+
+void TfrmExplorer::createCharts()
+{
+    ChartMng = new chart::TLumChartXMng(pnlChart);
+    auto* box = new QVBoxLayout(pnlChart);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(ChartMng);
+    const serial::TClientConfig& cfg = *m_dm.Config;
+    model::TLinkSettings& link = ChartMng->LinkSettings;
+    link.Host = cfg.TickCenter_Host;
+    link.Port = cfg.TickCenter_Port;
+    link.ProxyType = static_cast<std::uint8_t>(cfg.ProxyIs);
+    link.ProxyHost = cfg.ProxyHost;
+    link.ProxyPort = cfg.ProxyPort;
+    link.ProxyUser = cfg.ProxyUser;
+    link.ProxyPassword = cfg.ProxyPassword;
+    ChartMng->TimeZone = m_dm.SysParams->GetServerTimeZone();
+    ChartMng->Resources = m_dm.Resources.get();
+    ChartMng->Ticks = m_dm.Ticks.get();
+    ChartMng->OnMessage = [this](const std::string& text) { ShowInfo(this, FromGbk(text)); };
+    ChartMng->OnChartActiveEvent = [this](const std::string&, int) { chartActivated(); };
+    ChartMng->OnSymbolTrade = [this](chart::TfrmStockChart&, const std::string& symbol, bool buy) {
+        symbolTrade(symbol, buy ? TTradeType::ttBuy : TTradeType::ttSell);
+    };
+    ChartMng->Init();
+    ChartMng->AddEmptyTab();
+    if (!Hooks.OpenChart)
+        Hooks.OpenChart = [this](const std::string& name, const std::string& symbol, int period, int digits,
+                                 const std::string& dsymbol) {
+            ChartMng->OpenChart(name, symbol, period, digits, dsymbol);
+        };
+    if (!Hooks.HasChart)
+        Hooks.HasChart = [this] { return ChartMng->HasChart(); };
+}
+
+// The period and bar-style buttons show the active chart's.
+void TfrmExplorer::chartActivated()
+{
+    const chart::TfrmStockChart* frame = ChartMng->ActiveChart();
+    if (!frame)
+        return;
+    for (QAction* a : {actChart_period_M1, actChart_period_M5, actChart_period_M15, actChart_period_M30,
+                       actChart_period_H1, actChart_period_H4, actChart_period_D1, actChart_period_W1,
+                       actChart_period_MN})
+        if (a->data().toInt() == frame->Period)
+            a->setChecked(true);
+    const bool candles = frame->Chart->Props().KStyle == chart::TKStyple::ksBar;
+    (candles ? actChart_StockBar : actChart_StockBar2)->setChecked(true);
+    actChart_CrossHairs->setChecked(frame->Chart->Props().ShowCursor);
+}
+
+void TfrmExplorer::connectChartActions()
+{
+    auto onChart = [this](QAction* a, std::function<void(chart::TfrmStockChart&)> what) {
+        connect(a, &QAction::triggered, this, [this, what] {
+            if (chart::TfrmStockChart* frame = ChartMng->ActiveChart())
+                what(*frame);
+        });
+    };
+    actChart_CrossHairs->setCheckable(true);
+    onChart(actChart_CrossHairs, [this](chart::TfrmStockChart& f) {
+        f.Chart->SetShowCursor(actChart_CrossHairs->isChecked());
+    });
+    onChart(actChart_Zoomin, [](chart::TfrmStockChart& f) { f.Chart->ZoomIn(); });
+    onChart(actChart_Zoomout, [](chart::TfrmStockChart& f) { f.Chart->ZoomOut(); });
+    onChart(actChart_StockBar, [](chart::TfrmStockChart& f) { f.Chart->SetKStyle(chart::TKStyple::ksBar); });
+    onChart(actChart_StockBar2, [](chart::TfrmStockChart& f) { f.Chart->SetKStyle(chart::TKStyple::ksAmericia); });
+    for (QAction* a : {actChart_period_M1, actChart_period_M5, actChart_period_M15, actChart_period_M30,
+                       actChart_period_H1, actChart_period_H4, actChart_period_D1, actChart_period_W1,
+                       actChart_period_MN})
+        connect(a, &QAction::triggered, this, [this, a] {
+            ChartMng->ChangePeriod(a->data().toInt());
+            chartActivated();
+        });
+    auto tradeFromChart = [this](TTradeType type) {
+        if (const chart::TfrmStockChart* frame = ChartMng->ActiveChart(); frame && !frame->ChartSymbol.empty())
+            symbolTrade(frame->ChartSymbol, type);
+    };
+    connect(actTrade_Sell, &QAction::triggered, this, [tradeFromChart] { tradeFromChart(TTradeType::ttSell); });
+    connect(actTrade_Buy, &QAction::triggered, this, [tradeFromChart] { tradeFromChart(TTradeType::ttBuy); });
+    // Drawing tools, deleting a drawing and the chart properties come with the chart's interaction.
+    for (QAction* a : {actChart_LineTrend, actChart_GannFan, actChart_FibonacciArcs, actChart_FibonacciRetracements,
+                       actChart_AddText, actChart_Remove, actChart_Option})
+        connect(a, &QAction::triggered, this, [this] {
+            ShowInfo(this, FromGbk(m_dm.Resources->GetText("frmStockChart", "ChartToolMissing",
+                                                            core::Utf8ToGbk("此功能尚未提供."))));
+        });
+}
+
+} // namespace zepora::ui

@@ -1,0 +1,216 @@
+// The main window's chart area signed in to a real zepora-dealer: the first product's chart with its
+// history, live ticks, a new bar, periods, the quote boxes, the tab limit, the chart actions and closing
+// a tab while it loads.
+#include "chart/tabs/TLumChartTabSheet.h"
+#include "chart/tabs/TLumChartXMng.h"
+#include "chart/tabs/TfrmStockChart.h"
+#include "core/Gbk.h"
+#include "formula/runtime/TGS.h"
+#include "gui/support/GuiHarness.h"
+#include "model/BarProtocol.h"
+#include "support/Requirements.h"
+#include "support/WaitFor.h"
+#include "ui/workspace/TfrmExplorer.h"
+#include "ui/workspace/TLumRateGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace zepora;
+
+namespace {
+
+using test::SignedIn;
+
+struct ChartWindow {
+    explicit ChartWindow(SignedIn& s) : w(*s.dm)
+    {
+        w.resize(1366, 768);
+        w.show();
+        w.IdleTimerTimer();
+    }
+    chart::TfrmStockChart* active() { return w.ChartMng->ActiveChart(); }
+    bool loaded(int period)
+    {
+        return test::waitFor([&] { return active() && active()->Loaded && active()->Period == period; }, 10000);
+    }
+    double lastClose()
+    {
+        const formula::Tbian* c = active()->Chart->Engine(0).FindSeries("close");
+        return c && c->count() ? (*c)[c->count() - 1] : 0;
+    }
+    ui::TfrmExplorer w;
+};
+
+} // namespace
+
+TEST(ChartWindow, signInOpensTheFirstProductWithHistoryAndTicksMoveIt)
+{
+    SignedIn s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    ChartWindow c(s);
+    ASSERT_TRUE(c.loaded(30));
+    chart::TfrmStockChart& f = *c.active();
+    const model::TProductItem& first = *s.dm->Products->Items(0);
+    EXPECT_EQ(f.ChartSymbol, first.Symbol);
+    EXPECT_EQ(c.w.ChartMng->count(), 1);
+    EXPECT_GT(f.Chart->BarCount(), 100);
+    EXPECT_EQ(model::BarRequestPeriod(f.Request()), 30);
+    EXPECT_EQ(c.w.ChartMng->tabText(0), QString::fromStdString(core::GbkToUtf8(first.sName)) + ",M30");
+    EXPECT_EQ(f.Chart->Template(), std::vector<std::string>{"MA"});
+
+    // Live ticks reach the board and the last bar.
+    ASSERT_TRUE(test::waitFor([&] { return f.Chart->LastTick().Bid != 0; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return c.lastClose() == f.Chart->LastTick().Bid; }, 5000));
+    // A tick of the next bar appends it; the dealer's later ticks, older than that bar, leave it alone.
+    const int bars = f.Chart->BarCount();
+    model::TTickRec next = f.Chart->LastTick();
+    next.Time = f.Series().LastBar()->Time + 30 * 60;
+    next.Bid = 4321.5;
+    c.w.TickHandler(next);
+    EXPECT_EQ(f.Chart->BarCount(), bars + 1);
+    EXPECT_EQ(c.lastClose(), 4321.5);
+    QTest::qWait(300);
+    EXPECT_EQ(f.Chart->BarCount(), bars + 1);
+    EXPECT_EQ(c.lastClose(), 4321.5);
+    const QImage& picture = f.Chart->Image();
+    EXPECT_FALSE(picture.isNull());
+}
+
+TEST(ChartWindow, periodsBarStyleCrosshairAndTheMissingTools)
+{
+    SignedIn s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    test::MessageBoxRecorder boxes;
+    ChartWindow c(s);
+    ASSERT_TRUE(c.loaded(30));
+    c.w.actChart_period_H1->trigger();
+    EXPECT_FALSE(c.active()->Loaded);
+    ASSERT_TRUE(c.loaded(60));
+    EXPECT_EQ(model::BarRequestPeriod(c.active()->Request()), 60);
+    EXPECT_TRUE(c.w.ChartMng->tabText(0).endsWith(",H1"));
+    EXPECT_TRUE(c.w.actChart_period_H1->isChecked());
+
+    c.w.actChart_StockBar2->trigger();
+    EXPECT_EQ(c.active()->Chart->Props().KStyle, chart::TKStyple::ksAmericia);
+    c.w.actChart_CrossHairs->trigger();
+    EXPECT_TRUE(c.active()->Chart->Props().ShowCursor);
+    c.w.actChart_CrossHairs->trigger();
+    EXPECT_FALSE(c.active()->Chart->Props().ShowCursor);
+    const int scale = c.active()->Chart->Scale();
+    c.w.actChart_Zoomin->trigger();
+    EXPECT_EQ(c.active()->Chart->Scale(), scale * 2);
+
+    // A second chart in another period; going back to the first checks its period and bar style.
+    c.w.OpenChartFor(s.dm->Products->Items(1)->Symbol);
+    ASSERT_TRUE(c.loaded(30));
+    EXPECT_TRUE(c.w.actChart_period_M30->isChecked());
+    EXPECT_TRUE(c.w.actChart_StockBar->isChecked());
+    c.w.ChartMng->setCurrentIndex(0);
+    EXPECT_TRUE(c.w.actChart_period_H1->isChecked());
+    EXPECT_TRUE(c.w.actChart_StockBar2->isChecked());
+
+    const std::size_t before = boxes.shown().size();
+    c.w.actChart_LineTrend->trigger();
+    c.w.actChart_Option->trigger();
+    EXPECT_EQ(boxes.shown().size(), before + 2); // each says it is not there yet
+}
+
+TEST(ChartWindow, arrowKeysZoomOnlyTheFocusedChart)
+{
+    SignedIn s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    ChartWindow c(s);
+    ASSERT_TRUE(c.loaded(30));
+    chart::TGP& gp = *c.active()->Chart;
+    const int scale = gp.Scale();
+    c.w.RateGrid->setFocus();
+    QTest::keyClick(c.w.RateGrid, Qt::Key_Up);
+    QTest::keyClick(c.w.RateGrid, Qt::Key_Down);
+    EXPECT_EQ(gp.Scale(), scale);
+    gp.setFocus();
+    QTest::keyClick(&gp, Qt::Key_Up);
+    EXPECT_EQ(gp.Scale(), scale * 2);
+}
+
+TEST(ChartWindow, theBidBoxSellsOnlyWhenTradingIsAllowed)
+{
+    SignedIn s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    for (int right : {1, 0}) {
+        s.dm->Customer->bCanTrade = right;
+        ChartWindow c(s);
+        std::vector<std::pair<std::string, ui::TTradeType>> dialogs;
+        c.w.Hooks.OrderDialog = [&](const std::string& symbol, ui::TTradeType type, ui::ExplorerHooks::OrderPage) {
+            dialogs.emplace_back(symbol, type);
+        };
+        ASSERT_TRUE(c.loaded(30));
+        chart::TGP& gp = *c.active()->Chart;
+        gp.Image();
+        QTest::mouseClick(&gp, Qt::LeftButton, {}, gp.BidBox().center());
+        QTest::mouseClick(&gp, Qt::LeftButton, {}, gp.AskBox().center());
+        if (right == 1) {
+            const std::string symbol = s.dm->Products->Items(0)->Symbol;
+            EXPECT_EQ(dialogs, (std::vector<std::pair<std::string, ui::TTradeType>>{
+                                   {symbol, ui::TTradeType::ttSell}, {symbol, ui::TTradeType::ttBuy}}));
+        } else {
+            EXPECT_TRUE(dialogs.empty());
+        }
+    }
+}
+
+TEST(ChartWindow, fiveTabsASixthRefusedAndClosingTabsWhileTheyLoad)
+{
+    SignedIn s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    test::MessageBoxRecorder boxes;
+    ChartWindow c(s);
+    ASSERT_TRUE(c.loaded(30));
+    ASSERT_GE(s.dm->Products->Count(), 6);
+    // Closed right after its request went out: the answer finds no frame.
+    c.w.OpenChartFor(s.dm->Products->Items(1)->Symbol);
+    c.w.ChartMng->CloseTab(c.w.ChartMng->currentIndex());
+    EXPECT_EQ(c.w.ChartMng->count(), 1);
+    QTest::qWait(300);
+
+    // Closed while its link still connects: a proxy that never answers holds the connect.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { held.push_back(silent.nextPendingConnection()); });
+    const model::TLinkSettings direct = c.w.ChartMng->LinkSettings;
+    c.w.ChartMng->LinkSettings.ProxyType = 1;
+    c.w.ChartMng->LinkSettings.ProxyHost = "127.0.0.1";
+    c.w.ChartMng->LinkSettings.ProxyPort = silent.serverPort();
+    bool closedDuringConnect = false;
+    QTimer::singleShot(200, [&] {
+        chart::TfrmStockChart* f = c.active();
+        closedDuringConnect = f && f->Busy();
+        c.w.ChartMng->CloseTab(c.w.ChartMng->currentIndex());
+    });
+    c.w.OpenChartFor(s.dm->Products->Items(2)->Symbol);
+    EXPECT_TRUE(closedDuringConnect);
+    EXPECT_EQ(c.w.ChartMng->count(), 1);
+    c.w.ChartMng->LinkSettings = direct;
+    QTest::qWait(100);
+
+    for (int i = 1; i < 5; ++i) c.w.OpenChartFor(s.dm->Products->Items(i)->Symbol);
+    EXPECT_EQ(c.w.ChartMng->count(), 5);
+    const std::size_t before = boxes.shown().size();
+    c.w.OpenChartFor(s.dm->Products->Items(5)->Symbol);
+    EXPECT_EQ(c.w.ChartMng->count(), 5);
+    EXPECT_EQ(boxes.shown().size(), before + 1);
+    c.w.OpenChartFor(s.dm->Products->Items(0)->Symbol); // open already: activated
+    EXPECT_EQ(c.w.ChartMng->currentIndex(), 0);
+    EXPECT_EQ(boxes.shown().size(), before + 1);
+    ASSERT_TRUE(test::waitFor([&] {
+        for (int i = 0; i < 5; ++i)
+            if (!c.w.ChartMng->Sheet(i)->Frame()->Loaded) return false;
+        return true;
+    }, 15000));
+}
