@@ -81,6 +81,11 @@ bool Dealer::start(std::string& error)
             return false;
         }
     }
+    m_news = new NewsService([this] { return wallSeconds(); }, this);
+    if (!m_news->listen(address, static_cast<quint16>(m_options.newsPort))) {
+        error = "cannot listen on news port " + std::to_string(m_options.newsPort);
+        return false;
+    }
     if (m_options.tickIntervalMs > 0) m_tickTimer.start(m_options.tickIntervalMs);
     // The overnight charge runs when the dealer's day changes.
     m_day = wallSeconds() / 86400;
@@ -98,6 +103,7 @@ bool Dealer::start(std::string& error)
 quint16 Dealer::tradePort() const { return m_trading ? m_trading->port() : 0; }
 quint16 Dealer::tickPort() const { return m_feed ? m_feed->port() : 0; }
 quint16 Dealer::dataPort() const { return m_data ? m_data->port() : tickPort(); }
+quint16 Dealer::newsPort() const { return m_news ? m_news->port() : 0; }
 
 void Dealer::publish(const std::vector<const MarketQuote*>& changed)
 {
@@ -181,10 +187,16 @@ std::string Dealer::adminCommand(const std::string& line)
         broadcast(rest);
         return "ok";
     }
+    if (verb == "news") {
+        const auto bar = rest.find('|');
+        if (rest.empty() || bar == 0) return "usage: news TITLE|DESCRIPTION";
+        m_news->addItem(rest.substr(0, bar), bar == std::string::npos ? std::string() : rest.substr(bar + 1));
+        return "ok";
+    }
     if (verb == "status")
         return "sessions " + std::to_string(m_trading->sessionCount()) + ", quote clients " +
                std::to_string(m_feed->quoteClients()) + ", bar requests " + std::to_string(m_feed->barRequests());
-    return "commands: price SYMBOL BID | mail SUBJECT|TEXT | broadcast TEXT | status";
+    return "commands: price SYMBOL BID | mail SUBJECT|TEXT | broadcast TEXT | news TITLE|DESCRIPTION | status";
 }
 
 } // namespace zepora::dealer

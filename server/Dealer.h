@@ -3,6 +3,7 @@
 #include "server/DealerOptions.h"
 #include "server/chart/BarHistory.h"
 #include "server/market/TMarket.h"
+#include "server/news/NewsService.h"
 #include "server/quotes/FeedService.h"
 #include "server/store/DealerStore.h"
 #include "server/trading/TradingEngine.h"
@@ -30,17 +31,20 @@ public:
     quint16 tradePort() const;
     quint16 tickPort() const;
     quint16 dataPort() const;
+    quint16 newsPort() const;
 
     TradingEngine& engine() { return *m_engine; }
     TMarket& market() { return *m_market; }
     TradingService& trading() { return *m_trading; }
     FeedService& feed() { return *m_feed; }
+    NewsService& news() { return *m_news; }
 
     // One step of the market walk (the timer calls it).
     void stepMarket();
     // Moves a symbol to a price now, with the same effects as a market tick; false for an unknown symbol.
     bool setPrice(const std::string& symbol, double bid);
-    // Runs one operator command ("price S BID", "mail SUBJECT|TEXT", "broadcast TEXT", "status", "help").
+    // Runs one operator command ("price S BID", "mail SUBJECT|TEXT", "broadcast TEXT", "news TITLE|DESCRIPTION",
+    // "status", "help").
     std::string adminCommand(const std::string& line);
     // Sends a broadcast (6600) and stores a mail (6514) to every session that started its pushes.
     void broadcast(const std::string& utf8Text);
@@ -59,6 +63,7 @@ private:
     TradingService* m_trading = nullptr;
     FeedService* m_feed = nullptr;
     FeedService* m_data = nullptr;
+    NewsService* m_news = nullptr;
     QTimer m_tickTimer;
     QTimer m_broadcastTimer;
     QTimer m_dayTimer;

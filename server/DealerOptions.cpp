@@ -25,6 +25,7 @@ bool applyConfig(const std::string& path, DealerOptions& o, std::string& error)
     o.tradePort = ini.readInteger("Dealer", "TradePort", o.tradePort);
     o.tickPort = ini.readInteger("Dealer", "TickPort", o.tickPort);
     o.dataPort = ini.readInteger("Dealer", "DataPort", o.dataPort);
+    o.newsPort = ini.readInteger("Dealer", "NewsPort", o.newsPort);
     o.db = ini.readString("Dealer", "Db", o.db);
     o.seed = static_cast<std::uint64_t>(ini.readInteger("Dealer", "Seed", static_cast<int>(o.seed)));
     o.tickIntervalMs = ini.readInteger("Dealer", "TickIntervalMs", o.tickIntervalMs);
@@ -37,7 +38,9 @@ std::string DealerUsage()
 {
     return "usage: zepora-dealer [--listen ADDR] [--trade-port N] [--tick-port N] [--data-port N]\n"
            "                     [--db PATH|:memory:] [--seed N] [--config FILE] [--write-distribution PATH]\n"
-           "                     [--tick-interval MS] [--broadcast-seconds S]\n";
+           "                     [--tick-interval MS] [--broadcast-seconds S] [--news-port N]\n"
+           "  --news-port N   RSS 2.0 news over HTTP at /CHS/news/content/xml/rss.xml and\n"
+           "                  /EN/news/content/xml/rss.xml (default 4793; 0 = a free port)\n";
 }
 
 bool ParseDealerOptions(const std::vector<std::string>& args, DealerOptions& o, std::string& error)
@@ -63,6 +66,7 @@ bool ParseDealerOptions(const std::vector<std::string>& args, DealerOptions& o, 
         else if (a == "--trade-port") { if (!port(o.tradePort)) return false; }
         else if (a == "--tick-port") { if (!port(o.tickPort)) return false; }
         else if (a == "--data-port") { if (!port(o.dataPort)) return false; }
+        else if (a == "--news-port") { if (!port(o.newsPort)) return false; }
         else if (a == "--db") o.db = v;
         else if (a == "--seed") {
             if (!toInt(v, 0, (1ll << 62), n)) return error = "bad seed " + v, false;

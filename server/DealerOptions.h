@@ -12,6 +12,7 @@ struct DealerOptions {
     int tradePort = 4791;
     int tickPort = 4792;
     int dataPort = 0; // 0: chart data on the quote port
+    int newsPort = 4793; // RSS news over HTTP; 0: any free port
     std::string db;   // empty: a file in the data directory; ":memory:" keeps nothing
     std::uint64_t seed = 20240101;
     std::string config;

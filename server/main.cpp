@@ -71,10 +71,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zepora-dealer: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "zepora-dealer listening on %s: trading %u, quotes %u, chart data %u\n", options.listen.c_str(),
-                 dealer.tradePort(), dealer.tickPort(), dealer.dataPort());
+    std::fprintf(stderr, "zepora-dealer listening on %s: trading %u, quotes %u, chart data %u, news %u\n",
+                 options.listen.c_str(), dealer.tradePort(), dealer.tickPort(), dealer.dataPort(), dealer.newsPort());
     std::fprintf(stderr, "practice accounts: DEMO1 / demo1 ... DEMO5 / demo5; live account: LIVE1 / live1\n");
-    std::printf("ready %u %u %u\n", dealer.tradePort(), dealer.tickPort(), dealer.dataPort());
+    std::printf("ready %u %u %u %u\n", dealer.tradePort(), dealer.tickPort(), dealer.dataPort(), dealer.newsPort());
     std::fflush(stdout);
     watchStdin(dealer, app);
     return app.exec();

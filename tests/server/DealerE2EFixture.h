@@ -91,7 +91,7 @@ protected:
     {
         ensureApp();
         DealerOptions o;
-        o.tradePort = o.tickPort = 0;
+        o.tradePort = o.tickPort = o.newsPort = 0;
         o.db = ":memory:";
         o.tickIntervalMs = 0; // prices move only when a test moves them
         dealer = std::make_unique<Dealer>(o);

@@ -204,7 +204,7 @@ TEST(DealerPorts, aSeparateChartDataPortServesBarsButNoTicks)
 {
     ensureApp();
     DealerOptions o;
-    o.tradePort = o.tickPort = 0;
+    o.tradePort = o.tickPort = o.newsPort = 0;
     o.dataPort = 0;
     o.db = ":memory:";
     o.tickIntervalMs = 0;

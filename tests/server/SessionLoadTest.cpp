@@ -37,7 +37,7 @@ TEST(SessionAgainstDealer, signInAndNineStepLoadThroughTheController)
 {
     ensureApp();
     DealerOptions o;
-    o.tradePort = o.tickPort = 0;
+    o.tradePort = o.tickPort = o.newsPort = 0;
     o.db = ":memory:";
     o.tickIntervalMs = 0;
     Dealer dealer(o);

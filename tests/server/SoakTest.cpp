@@ -83,7 +83,7 @@ TEST(DealerSoak, servesQuotesOrdersAndSurvivesGarbage)
     proc.setProcessChannelMode(QProcess::SeparateChannels);
     proc.setStandardErrorFile(qEnvironmentVariable("ZEPORA_SOAK_LOG", dir.filePath("dealer.log")));
     proc.start(ZEPORA_DEALER_EXE, {"--db", dir.filePath("soak.db"), "--trade-port", "0", "--tick-port", "0",
-                                   "--tick-interval", "50", "--seed", "99"});
+                                   "--news-port", "0", "--tick-interval", "50", "--seed", "99"});
     ASSERT_TRUE(proc.waitForStarted(10000));
     QByteArray ready;
     ASSERT_TRUE(waitFor([&] {
@@ -91,7 +91,7 @@ TEST(DealerSoak, servesQuotesOrdersAndSurvivesGarbage)
         return ready.contains('\n');
     }, 20000));
     const QList<QByteArray> words = ready.trimmed().split(' ');
-    ASSERT_EQ(words.size(), 4);
+    ASSERT_EQ(words.size(), 5);
     const quint16 tradePort = static_cast<quint16>(words[1].toUInt());
     const quint16 tickPort = static_cast<quint16>(words[2].toUInt());
 

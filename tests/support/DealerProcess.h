@@ -20,13 +20,14 @@ public:
 
     quint16 tradePort() const { return m_tradePort; }
     quint16 tickPort() const { return m_tickPort; }
+    quint16 newsPort() const { return m_newsPort; }
     QString dbPath() const { return m_dir.filePath("dealer.db"); }
 
 private:
     QString m_executable;
     QTemporaryDir m_dir;
     TestProcess m_process;
-    quint16 m_tradePort = 0, m_tickPort = 0;
+    quint16 m_tradePort = 0, m_tickPort = 0, m_newsPort = 0;
 };
 
 } // namespace zepora::test

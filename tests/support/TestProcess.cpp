@@ -50,6 +50,12 @@ bool TestProcess::start(const QString& program, const QStringList& arguments, qu
     return false;
 }
 
+bool TestProcess::write(const QByteArray& bytes)
+{
+    if (m_process.state() != QProcess::Running || m_process.write(bytes) != bytes.size()) return false;
+    return m_process.waitForBytesWritten(3000);
+}
+
 void TestProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

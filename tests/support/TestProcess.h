@@ -20,6 +20,8 @@ public:
     // Starts the program and waits until it accepts connections on 127.0.0.1:port.
     bool start(const QString& program, const QStringList& arguments, quint16 port, int timeoutMs = 5000);
     void stop();
+    // Writes to its standard input (an operator command, say); false when it is not running.
+    bool write(const QByteArray& bytes);
     qint64 pid() const { return m_process.processId(); }
     // What it wrote so far (stdout and stderr): shown when it failed to come up.
     QString output();

@@ -28,7 +28,7 @@ protected:
         dealer = new test::TestProcess;
         ASSERT_TRUE(dealer->start(ZEPORA_DEALER,
                                   {"--trade-port", QString::number(tradePort), "--tick-port", QString::number(tickPort),
-                                   "--db", ":memory:", "--seed", "7"},
+                                   "--news-port", "0", "--db", ":memory:", "--seed", "7"},
                                   tradePort))
             << dealer->output().toStdString();
         ASSERT_TRUE(test::WaitForPort(tickPort, 5000));

@@ -112,8 +112,10 @@ DealerProcess::DealerProcess(const TerminalHome& home)
     m_tradePort = FreeTcpPort();
     m_tickPort = FreeTcpPort();
     while (m_tickPort == m_tradePort) m_tickPort = FreeTcpPort();
+    do m_newsPort = FreeTcpPort();
+    while (m_newsPort == m_tradePort || m_newsPort == m_tickPort);
     const QStringList ports{QStringLiteral("--trade-port"), QString::number(m_tradePort), QStringLiteral("--tick-port"),
-                            QString::number(m_tickPort)};
+                            QString::number(m_tickPort), QStringLiteral("--news-port"), QString::number(m_newsPort)};
     const int written = QProcess::execute(
         program, ports + QStringList{QStringLiteral("--write-distribution"), home.file(QStringLiteral("Distribution.dst"))});
     if (written != 0) {

@@ -67,11 +67,16 @@ public:
     const QString& error() const { return m_error; }
     quint16 tradePort() const { return m_tradePort; }
     quint16 tickPort() const { return m_tickPort; }
+    quint16 newsPort() const { return m_newsPort; }
+    // Sends one operator command line ("mail S|T", "news T|D", ...).
+    bool command(const QString& line) { return m_process.write((line + QLatin1Char('\n')).toUtf8()); }
+    void stop() { m_process.stop(); }
 
 private:
     TestProcess m_process;
     quint16 m_tradePort = 0;
     quint16 m_tickPort = 0;
+    quint16 m_newsPort = 0;
     bool m_ok = false;
     QString m_error;
 };

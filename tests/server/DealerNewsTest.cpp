@@ -1,0 +1,106 @@
+// The dealer's news service over HTTP: both feeds, their seeded items and the operator's "news" command.
+#include "DealerHarness.h"
+
+#include "model/TRssFeed.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zepora;
+using namespace zepora::dealer;
+using namespace zepora::dealer::testing;
+
+namespace {
+
+struct Fetched {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+Fetched get(quint16 port, const char* path)
+{
+    static QNetworkAccessManager* net = new QNetworkAccessManager;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path))));
+    std::unique_ptr<QNetworkReply> reply(net->get(request));
+    Fetched f;
+    if (!waitFor([&] { return reply->isFinished(); })) return f;
+    f.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    f.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    f.body = reply->readAll();
+    return f;
+}
+
+std::vector<model::TRssItem> itemsOf(const Fetched& f)
+{
+    model::TRssFeed feed;
+    std::string msg;
+    EXPECT_TRUE(feed.LoadFromBytes(f.body.toStdString(), msg)) << msg;
+    return feed.Items;
+}
+
+class DealerNews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        DealerOptions o;
+        o.tradePort = o.tickPort = o.newsPort = 0;
+        o.db = ":memory:";
+        o.tickIntervalMs = 0;
+        dealer = std::make_unique<Dealer>(o);
+        std::string error;
+        ASSERT_TRUE(dealer->start(error)) << error;
+        ASSERT_NE(dealer->newsPort(), 0);
+    }
+    std::unique_ptr<Dealer> dealer;
+};
+
+} // namespace
+
+TEST_F(DealerNews, servesAChineseAndAnEnglishFeed)
+{
+    const Fetched chinese = get(dealer->newsPort(), NewsService::kChinesePath);
+    const Fetched english = get(dealer->newsPort(), NewsService::kEnglishPath);
+    EXPECT_EQ(chinese.status, 200);
+    EXPECT_EQ(english.contentType, "application/rss+xml; charset=utf-8");
+    const auto zh = itemsOf(chinese);
+    const auto en = itemsOf(english);
+    ASSERT_EQ(zh.size(), 3u);
+    ASSERT_EQ(en.size(), 3u);
+    EXPECT_NE(zh[0].title.find("原油"), std::string::npos) << zh[0].title;
+    EXPECT_EQ(en[2].title.rfind("DJ ", 0), 0u) << en[2].title;
+    for (const auto& items : {zh, en})
+        for (const auto& i : items) {
+            EXPECT_FALSE(i.description.empty());
+            // RFC 822, as RSS 2.0 writes dates: "Sun, 13 Dec 2026 15:32:19 +0800".
+            EXPECT_EQ(i.pubDate.size(), 31u) << i.pubDate;
+        }
+    EXPECT_EQ(get(dealer->newsPort(), "/CHS/news/other.xml").status, 404);
+}
+
+TEST_F(DealerNews, theNewsCommandPutsAnItemOnTopOfBothFeeds)
+{
+    EXPECT_EQ(dealer->adminCommand("news 金价 <b>新高</b>|<p>a | b</p>"), "ok");
+    EXPECT_EQ(dealer->adminCommand("news Title only"), "ok");
+    EXPECT_EQ(dealer->adminCommand("news"), "usage: news TITLE|DESCRIPTION");
+    EXPECT_EQ(dealer->adminCommand("news |no title"), "usage: news TITLE|DESCRIPTION");
+    for (const char* path : {NewsService::kChinesePath, NewsService::kEnglishPath}) {
+        const auto items = itemsOf(get(dealer->newsPort(), path));
+        ASSERT_EQ(items.size(), 5u) << path;
+        EXPECT_EQ(items[0].title, "Title only");
+        EXPECT_EQ(items[0].description, "");
+        EXPECT_EQ(items[1].title, "金价 <b>新高</b>");
+        EXPECT_EQ(items[1].description, "<p>a | b</p>");
+    }
+    DealerOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseDealerOptions({"--news-port", "0"}, o, error)) << error;
+    EXPECT_EQ(o.newsPort, 0);
+    EXPECT_EQ(DealerOptions().newsPort, 4793);
+    EXPECT_FALSE(ParseDealerOptions({"--news-port", "65536"}, o, error));
+}
