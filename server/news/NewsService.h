@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/NewsText.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -18,8 +20,8 @@ namespace zepora::dealer {
 // the operator's "news" command adds one item to both. Runs on the event loop of its thread.
 class NewsService : public QObject {
 public:
-    static constexpr const char* kChinesePath = "/CHS/news/content/xml/rss.xml";
-    static constexpr const char* kEnglishPath = "/EN/news/content/xml/rss.xml";
+    static constexpr const char* kChinesePath = model::kChineseNewsPath;
+    static constexpr const char* kEnglishPath = model::kEnglishNewsPath;
     // Older items fall out of the feeds beyond this many.
     static constexpr std::size_t kMaxItems = 50;
 

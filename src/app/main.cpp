@@ -13,6 +13,9 @@
 #if __has_include("ui/orders/OrderDialogs.h")
 #include "ui/orders/OrderDialogs.h"
 #endif
+#if __has_include("ui/news/NewsInstall.h")
+#include "ui/news/NewsInstall.h"
+#endif
 #define ZEPORA_HAS_MAIN_WINDOW 1
 #endif
 
@@ -65,6 +68,9 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
     auto window = std::make_unique<ui::TfrmExplorer>(dm);
 #if __has_include("ui/orders/OrderDialogs.h")
     ui::InstallOrderDialogs(window->Hooks, dm, window.get());
+#endif
+#if __has_include("ui/news/NewsInstall.h")
+    ui::InstallNews(window->Hooks, dm, window.get());
 #endif
     window->showMaximized();
     return app.exec();

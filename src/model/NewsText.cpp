@@ -147,6 +147,18 @@ std::string NewsTimeText(std::string_view pubDate)
     return text;
 }
 
+std::string NewsFeedAddress(std::string_view newsUrl, std::string_view tradeHost, int languageKind)
+{
+    std::string base = core::Trim(newsUrl);
+    if (base.empty()) {
+        const std::string host = core::Trim(tradeHost);
+        const bool bareIpv6 = host.find(':') != std::string::npos && host.front() != '[';
+        base = "http://" + (bareIpv6 ? "[" + host + "]" : host) + ":" + std::to_string(kDefaultNewsPort);
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + (languageKind == 1 ? kChineseNewsPath : kEnglishNewsPath);
+}
+
 std::string StripNewsPrefix(std::string_view title)
 {
     std::size_t at = 0;

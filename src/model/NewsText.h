@@ -5,6 +5,15 @@
 
 namespace zepora::model {
 
+// The two feeds of a news endpoint: simplified Chinese, and English for every other language.
+inline constexpr const char* kChineseNewsPath = "/CHS/news/content/xml/rss.xml";
+inline constexpr const char* kEnglishNewsPath = "/EN/news/content/xml/rss.xml";
+inline constexpr int kDefaultNewsPort = 4793;
+
+// The feed's address: `newsUrl` (scheme, host, port and any leading path), or "http://" + the trading host
+// + ":4793" when it is empty, followed by the Chinese path for language kind 1, else the English one.
+std::string NewsFeedAddress(std::string_view newsUrl, std::string_view tradeHost, int languageKind);
+
 // A news item's publication time as written in the feed: no time-zone shift is applied.
 struct NewsDate {
     int year = 0, month = 0, day = 0;

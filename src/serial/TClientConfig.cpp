@@ -93,6 +93,7 @@ void TClientConfig::LoadUserConfig()
     UserNames = ini.keys(kUserListSection);
     SavePassword = ini.readBool(kUserSection, "savepassword", false);
     UserPassword = ini.readString(kUserSection, "userpassword");
+    NewsUrl = core::Trim(ini.readString(kUserSection, "NewsUrl"));
 
     ProxyIs = ini.readInteger(kNetSection, "FirewallTypes", 0);
     ProxyHost = ini.readString(kNetSection, "FirewallHost");

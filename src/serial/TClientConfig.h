@@ -40,6 +40,9 @@ public:
     std::vector<std::string> UserNames;
     bool SavePassword = false;  // "savepassword"
     std::string UserPassword;   // "userpassword", read and written back, never filled by the terminal
+    // "NewsUrl": scheme, host and port of the news feeds; empty means http:// + ZEP_Host + :4793. Read only
+    // (the user edits it in the file, which keeps it).
+    std::string NewsUrl;
 
     // The secret store, when the desktop offers one, keeps the proxy password out of user.cfg.
     explicit TClientConfig(core::SecretStore* secrets = nullptr);

@@ -82,6 +82,23 @@ TEST(NewsText, wireServicePrefixGoesOnlyAsAWordInTheFirstFourCharacters)
     for (const auto& c : cases) EXPECT_EQ(StripNewsPrefix(c.title), c.shown) << "[" << c.title << "]";
 }
 
+TEST(NewsText, feedAddressByLanguage)
+{
+    const struct {
+        const char* newsUrl;
+        const char* host;
+        int kind;
+        const char* address;
+    } cases[] = {
+        {"", "10.0.0.7", 1, "http://10.0.0.7:4793/CHS/news/content/xml/rss.xml"},
+        {"", "trade.example", 0, "http://trade.example:4793/EN/news/content/xml/rss.xml"},
+        {"", "::1", 2, "http://[::1]:4793/EN/news/content/xml/rss.xml"}, // traditional Chinese reads English
+        {" https://news.example:8443/ ", "10.0.0.7", 1, "https://news.example:8443/CHS/news/content/xml/rss.xml"},
+        {"http://news.example/feeds", "x", 0, "http://news.example/feeds/EN/news/content/xml/rss.xml"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NewsFeedAddress(c.newsUrl, c.host, c.kind), c.address) << c.newsUrl;
+}
+
 TEST(RssFeed, readsTheItemsOfAFeedInOrder)
 {
     const std::string feed = feedOf(

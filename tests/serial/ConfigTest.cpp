@@ -61,6 +61,7 @@ TEST(ClientConfig, userConfigRoundTripKeepsForeignKeysAndListOrder)
                          "lastuser=bob\n"
                          "LastServer=2\n"
                          "WindowState=maximized\n"
+                         "NewsUrl= http://news.example:8080 \n"
                          "[userlisg]\n"
                          "bob=bob\n"
                          "[Plugin]\n"
@@ -72,6 +73,7 @@ TEST(ClientConfig, userConfigRoundTripKeepsForeignKeysAndListOrder)
     EXPECT_EQ(cfg.LastUser, "bob");
     EXPECT_EQ(cfg.LastServer, 2);
     EXPECT_EQ(cfg.UserNames, std::vector<std::string>{"bob"});
+    EXPECT_EQ(cfg.NewsUrl, "http://news.example:8080");
 
     cfg.LastUser = "alice";
     cfg.LastUserType = 1;
@@ -97,6 +99,7 @@ TEST(ClientConfig, userConfigRoundTripKeepsForeignKeysAndListOrder)
     EXPECT_EQ(back.LastUserType, 1);
     EXPECT_TRUE(back.SavePassword);
     EXPECT_EQ(back.UserNames, (std::vector<std::string>{"bob", "alice"}));
+    EXPECT_EQ(back.NewsUrl, "http://news.example:8080");
 
     back.SavePassword = false;
     back.LastUser = "ALICE"; // already remembered (names match without regard to case)
@@ -122,6 +125,7 @@ TEST(ClientConfig, defaultsWithoutFiles)
     EXPECT_EQ(cfg.ProxyPort, 1080);
     EXPECT_EQ(cfg.LanguageName, "Simplified");
     EXPECT_TRUE(cfg.UserNames.empty());
+    EXPECT_EQ(cfg.NewsUrl, "");
 }
 
 TEST(ClientConfig, serverFileCountsOnlyInDebugStartAndUserProxyWins)

@@ -16,6 +16,8 @@ struct ExplorerHooks {
     std::function<void(const std::string& billId, TTradePendType type)> StopLimitDialog;
     std::function<void(const std::string& billId)> PendingDialog;
     std::function<void()> AccountDialog, PasswordDialog, DividendDialog, AboutBox, BroadcastDialog;
+    // Starts the news reader (the idle step, once).
+    std::function<void()> StartNews;
     // kind 1: customer report, 2: activity report.
     std::function<void(int kind)> ReportDialog;
     // Opens (or activates) a chart: display name, symbol, period in minutes, digits, data symbol.

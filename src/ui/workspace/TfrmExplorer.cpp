@@ -337,6 +337,7 @@ void TfrmExplorer::IdleTimerTimer()
     m_dm.Trading->StartPush();
     if (m_dm.Products->Count() > 0 && Hooks.OpenChart && !(Hooks.HasChart && Hooks.HasChart()))
         OpenChartFor(m_dm.Products->Items(0)->Symbol);
+    if (Hooks.StartNews) Hooks.StartNews();
     actTrade_CloseALL->setVisible(m_dm.BatchCloseAll);
 }
 

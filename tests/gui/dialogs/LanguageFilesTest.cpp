@@ -3,6 +3,8 @@
 #include "gui/support/GuiHarness.h"
 #include "support/Requirements.h"
 #include "ui/common/LanguageSource.h"
+#include "ui/news/NewsInstall.h"
+#include "ui/news/TFormNewsDetail.h"
 #include "ui/orders/TfrmOrderNewDlg.h"
 #include "ui/orders/TfrmOrderPendDlg.h"
 #include "ui/orders/TfrmOrderSellDlg.h"
@@ -115,6 +117,9 @@ TEST(LanguageFiles, everyTextTheMainWindowAndTheOrderDialogsLookUpIsInEachFile)
             ui::TfrmOrderNewDlg newOrder(s.dm.get());
             ui::TfrmOrderSellDlg close(s.dm.get());
             ui::TfrmOrderPendDlg pending(s.dm.get());
+            ui::InstallNews(w.Hooks, *s.dm, &w);
+            ui::TFormNewsDetail newsDetail(s.dm->Resources.get(), nullptr);
+            s.dm->Trading->OnBroadcast("x", 1);
             check(w, newOrder);
         }
         std::map<std::pair<std::string, std::string>, std::string> added;
@@ -128,7 +133,7 @@ TEST(LanguageFiles, everyTextTheMainWindowAndTheOrderDialogsLookUpIsInEachFile)
     const auto defaults = lookUps([](ui::TfrmExplorer&, ui::TfrmOrderNewDlg&) {});
     for (const char* section : {"frmExplorer", "TLumRateGrid", "TLumOrderGridS", "TLumPendOrderGridS",
                                 "TLumHistOrderGrid", "TLumAccountInfoGrid", "frmOrderNewDlg", "frmOrderSellDlg",
-                                "frmOrderPendDlg"})
+                                "frmOrderPendDlg", "TLumRSSNewsGrid", "frmNewsDetail", "frmBroadcastDlg"})
         EXPECT_TRUE(std::any_of(defaults.begin(), defaults.end(),
                                 [&](const auto& d) { return d.first.first == section; }))
             << "no text looked up in " << section;
