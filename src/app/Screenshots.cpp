@@ -12,6 +12,14 @@
 #include "ui/workspace/TfrmExplorer.h"
 #define ZEPORA_HAS_MAIN_WINDOW 1
 #endif
+#if __has_include("ui/news/NewsInstall.h")
+#include "ui/news/NewsInstall.h"
+#include "ui/news/TFormNewsDetail.h"
+#include "ui/news/TLumRSSNewsGrid.h"
+#include "ui/news/TfrmBroadcastDlg.h"
+#include <QTabWidget>
+#define ZEPORA_HAS_NEWS 1
+#endif
 
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +54,31 @@ bool shoot(QWidget* window, const QString& path)
     std::printf("%s\n", qPrintable(path));
     return true;
 }
+
+#if defined(ZEPORA_HAS_MAIN_WINDOW) && defined(ZEPORA_HAS_NEWS)
+// The news page, the first item's detail and the broadcast dialog (on the newest mail).
+bool shootNews(ui::TfrmExplorer& window, const QString& out)
+{
+    window.pcAccount->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tsNews")));
+    settle(500);
+    bool ok = shoot(&window, out + QStringLiteral("/news.png"));
+    auto* grid = window.findChild<ui::TLumRSSNewsGrid*>();
+    if (grid && grid->DataRowCount() > 0) {
+        grid->ShowDetail(0);
+        settle(300);
+        ok = shoot(grid->Detail(), out + QStringLiteral("/news-detail.png")) && ok;
+        grid->Detail()->close();
+    } else {
+        std::fprintf(stderr, "zepora-screenshots: the news page is empty (is NewsUrl set?)\n");
+        ok = false;
+    }
+    if (window.Hooks.BroadcastDialog) window.Hooks.BroadcastDialog();
+    settle(300);
+    if (auto* dialog = window.findChild<ui::TfrmBroadcastDlg*>())
+        ok = shoot(dialog, out + QStringLiteral("/broadcast.png")) && ok;
+    return ok;
+}
+#endif
 
 } // namespace
 
@@ -83,10 +116,16 @@ int main(int argc, char** argv)
     login.reset();
 #ifdef ZEPORA_HAS_MAIN_WINDOW
     auto window = std::make_unique<ui::TfrmExplorer>(dm);
+#ifdef ZEPORA_HAS_NEWS
+    ui::InstallNews(window->Hooks, dm, window.get());
+#endif
     window->resize(1366, 768);
     window->show();
     settle(std::stoi(opt["--seconds"]) * 1000);
     if (!shoot(window.get(), out + QStringLiteral("/main.png"))) return 1;
+#ifdef ZEPORA_HAS_NEWS
+    if (!shootNews(*window, out)) return 1;
+#endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");
 #endif

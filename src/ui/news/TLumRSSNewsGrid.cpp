@@ -8,7 +8,11 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace zepora::ui {
 
@@ -41,10 +45,14 @@ TLumRSSNewsGrid::TLumRSSNewsGrid(QWidget* parent)
     : TLumColGrid("TLumRSSNewsGrid", parent), m_net(new QNetworkAccessManager(this))
 {
     SetDataColCount(2);
-    SetColumn(0, 100, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter);
+    // 100 pixels as designed, unless the icon and a full time need more in the face at hand.
+    const int timeWidth = QFontMetrics(CellFont(0, 0)).horizontalAdvance(QStringLiteral("0000.00.00 00:00")) +
+                          newsPicture().width() + 16;
+    SetColumn(0, std::max(100, timeWidth), Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter);
     SetColumn(1, 400, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidthToColumns(verticalScrollBar()->sizeHint().width() + 2);
     m_net->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {

@@ -248,6 +248,7 @@ void TLumColGrid::SetupLook()
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral(
         "QTableView { background-color: #000000; color: #FFFFFF; gridline-color: #1B1B1B; border: none; }"
+        "QHeaderView { background-color: #000000; border: none; }"
         "QHeaderView::section { color: #FFA313; border: none; border-right: 1px solid #000000;"
         " border-bottom: 1px solid #000000; padding: 0 2px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #474747, stop:1 #000000); }"
