@@ -4,6 +4,7 @@
 #include "model/NewsText.h"
 #include "serial/TSYSResources.h"
 #include "support/Requirements.h"
+#include "support/TestProcess.h"
 #include "support/WaitFor.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/news/NewsInstall.h"
@@ -62,8 +63,10 @@ public:
             while (QTcpSocket* s = m_server.nextPendingConnection()) {
                 ++connections;
                 if (m_mode == Mode::Silent) continue;
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    s->readAll();
+                // The answer goes once the request's head is in (a proxy may send it in pieces).
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, head = QByteArray()]() mutable {
+                    head += s->readAll();
+                    if (!head.contains("\r\n\r\n")) return;
                     s->write(m_answer);
                     s->disconnectFromHost();
                 });
@@ -100,6 +103,23 @@ QString localPicture(const QTemporaryDir& dir)
     image.fill(Qt::red);
     image.save(path);
     return QUrl::fromLocalFile(path).toString();
+}
+
+// A proxy server from the network tests' templates on a free port; the reason when it could not start.
+std::string startProxy(test::TestProcess& proxy, quint16& port, const char* binary, const char* conf,
+                       const QStringList& args, QMap<QString, QString> values, const QTemporaryDir& dir)
+{
+    const std::string program = test::FindProgram(binary);
+    if (program.empty()) return std::string(binary) + " is not installed (scripts/setup-deps installs it)";
+    port = test::FreeTcpPort();
+    values["PORT"] = QString::number(port);
+    const QString path = dir.filePath(conf);
+    const QString source = QString::fromStdString(test::SourceRoot() + "/tests/net/proxy/") + conf + ".in";
+    if (!test::FillTemplate(source, path, values)) return "cannot write " + path.toStdString();
+    QStringList filled = args;
+    filled.replaceInStrings("@CONF@", path);
+    if (!proxy.start(QString::fromStdString(program), filled, port)) return std::string(binary) + " did not start";
+    return {};
 }
 
 // What the viewer's document holds for a resource: nothing readable when it was not loaded.
@@ -212,7 +232,7 @@ TEST(NewsPage, aFailedFetchKeepsTheItemsShown)
     EXPECT_EQ(titles(grid), QStringList{"Held"});
 }
 
-TEST(NewsPage, fetchesThroughTheConfiguredProxyKind)
+TEST(NewsPage, theProxyKindOfTheConfiguration)
 {
     serial::TClientConfig config;
     config.ProxyHost = "proxy.example";
@@ -237,6 +257,43 @@ TEST(NewsPage, fetchesThroughTheConfiguredProxyKind)
         EXPECT_EQ(proxy.port(), 3128);
         EXPECT_EQ(proxy.user(), "u");
         EXPECT_EQ(proxy.password(), "p");
+    }
+}
+
+// The login is what tells that a fetch went through the proxy: a wrong password fails it.
+TEST(NewsPage, fetchesThroughAnHttpOrSocks5Proxy)
+{
+    ZEPORA_REQUIRE(test::IsRoot(), "the SOCKS5 proxy checks system accounts; making one needs root");
+    test::ScopedSystemUser user;
+    ZEPORA_REQUIRE(user.ok(), "cannot create a test user: " + user.error());
+    QTemporaryDir dir;
+    test::TestProcess http, socks;
+    quint16 httpPort = 0, socksPort = 0;
+    std::string why = startProxy(http, httpPort, "tinyproxy", "tinyproxy.conf", {"-d", "-c", "@CONF@"},
+                                 {{"USER", QString::fromStdString(user.name())},
+                                  {"PASSWORD", QString::fromStdString(user.password())}}, dir);
+    ZEPORA_REQUIRE(why.empty(), why);
+    why = startProxy(socks, socksPort, "danted", "danted-socks5.conf", {"-f", "@CONF@", "-N", "1"}, {}, dir);
+    ZEPORA_REQUIRE(why.empty(), why);
+
+    FakeWebServer feed(FakeWebServer::Mode::Answer, httpAnswer("200 OK", kOneItem));
+    serial::TClientConfig config;
+    config.ProxyHost = "127.0.0.1";
+    config.ProxyUser = user.name();
+    for (const auto& [kind, port] : {std::pair{1, httpPort}, std::pair{3, socksPort}}) {
+        SCOPED_TRACE(kind);
+        config.ProxyIs = kind;
+        config.ProxyPort = port;
+        TLumRSSNewsGrid grid;
+        grid.FeedUrl = feed.url();
+        config.ProxyPassword = "not-the-password";
+        grid.SetProxy(TLumRSSNewsGrid::ProxyFor(config));
+        EXPECT_EQ(nextFetch(grid, [&] { grid.Refresh(); }), false);
+        EXPECT_EQ(grid.DataRowCount(), 0);
+        config.ProxyPassword = user.password();
+        grid.SetProxy(TLumRSSNewsGrid::ProxyFor(config));
+        EXPECT_EQ(nextFetch(grid, [&] { grid.Refresh(); }), true);
+        EXPECT_EQ(titles(grid), QStringList{"Held"});
     }
 }
 
