@@ -1,6 +1,7 @@
 #include "server/Dealer.h"
 
 #include "core/DateTimeUtils.h"
+#include "core/DebugLog.h"
 #include "core/Gbk.h"
 #include "core/Paths.h"
 #include "model/TMailItem.h"
@@ -21,14 +22,38 @@ namespace {
 double volatilityOf(const model::TProductItem& p) { return p.itype == 2 ? 0.00006 : p.itype == 4 ? 0.00015 : 0.0001; }
 } // namespace
 
-Dealer::Dealer(const DealerOptions& options, QObject* parent) : QObject(parent), m_options(options)
+Dealer::Dealer(const DealerOptions& options, QObject* parent)
+    : QObject(parent), m_options(options), m_guard(options.limits)
 {
     connect(&m_tickTimer, &QTimer::timeout, this, &Dealer::stepMarket);
     connect(&m_broadcastTimer, &QTimer::timeout, this,
             [this] { broadcast("行情提示: 演示行情为模拟数据, 请注意风险."); });
 }
 
-Dealer::~Dealer() = default;
+Dealer::~Dealer() { shutdown(); }
+
+void Dealer::shutdown()
+{
+    m_tickTimer.stop();
+    m_broadcastTimer.stop();
+    m_dayTimer.stop();
+    // The services refer to the engine: they go first, then the engine, then the store closes.
+    delete m_news;
+    delete m_data;
+    delete m_feed;
+    delete m_trading;
+    m_news = nullptr;
+    m_data = m_feed = nullptr;
+    m_trading = nullptr;
+    m_engine.reset();
+    m_store.reset();
+}
+
+void Dealer::logFailure(const char* what, const std::exception& e)
+{
+    std::fprintf(stderr, "dealer: %s failed: %s\n", what, e.what());
+    core::WriteLogFmt("dealer: %s failed: %s", what, e.what());
+}
 
 std::int64_t Dealer::wallSeconds() const { return core::UnixNow(); }
 
@@ -63,9 +88,12 @@ bool Dealer::start(std::string& error)
         error = "bad listen address " + m_options.listen;
         return false;
     }
-    ConnectionLimits limits;
-    m_trading = new TradingService(*m_engine, limits, this);
-    m_feed = new FeedService(*m_history, true, limits, "quotes", this);
+    if (!address.isLoopback())
+        std::fprintf(stderr, "zepora-dealer: warning: listening on %s, which other machines can reach: the demo "
+                             "accounts have well-known passwords and nothing on the wire is encrypted\n",
+                     m_options.listen.c_str());
+    m_trading = new TradingService(*m_engine, m_guard, this);
+    m_feed = new FeedService(*m_history, true, m_guard, "quotes", this);
     if (!m_trading->listen(address, static_cast<quint16>(m_options.tradePort))) {
         error = "cannot listen on trading port " + std::to_string(m_options.tradePort);
         return false;
@@ -75,7 +103,7 @@ bool Dealer::start(std::string& error)
         return false;
     }
     if (m_options.dataPort > 0) {
-        m_data = new FeedService(*m_history, false, limits, "chart-data", this);
+        m_data = new FeedService(*m_history, false, m_guard, "chart-data", this);
         if (!m_data->listen(address, static_cast<quint16>(m_options.dataPort))) {
             error = "cannot listen on chart-data port " + std::to_string(m_options.dataPort);
             return false;
@@ -89,12 +117,7 @@ bool Dealer::start(std::string& error)
     if (m_options.tickIntervalMs > 0) m_tickTimer.start(m_options.tickIntervalMs);
     // The overnight charge runs when the dealer's day changes.
     m_day = wallSeconds() / 86400;
-    connect(&m_dayTimer, &QTimer::timeout, this, [this] {
-        const std::int64_t day = wallSeconds() / 86400;
-        if (day == m_day) return;
-        m_day = day;
-        for (const ChangeSet& c : m_engine->chargeOvernight()) m_trading->publish(c);
-    });
+    connect(&m_dayTimer, &QTimer::timeout, this, &Dealer::onDayTimer);
     m_dayTimer.start(30000);
     if (m_options.broadcastSeconds > 0) m_broadcastTimer.start(m_options.broadcastSeconds * 1000);
     return true;
@@ -127,7 +150,31 @@ void Dealer::publish(const std::vector<const MarketQuote*>& changed)
     m_feed->publishTicks(ticks);
 }
 
-void Dealer::stepMarket() { publish(m_market->step(static_cast<std::int32_t>(wallSeconds()))); }
+void Dealer::onDayTimer()
+{
+    try {
+        const std::int64_t day = wallSeconds() / 86400;
+        std::vector<ChangeSet> changes;
+        if (day != m_day) {
+            m_day = day;
+            changes = m_engine->chargeOvernight();
+        } else if (m_engine->overnightDue()) {
+            changes = m_engine->retryOvernight(); // accounts whose charge the store refused last time
+        }
+        for (const ChangeSet& c : changes) m_trading->publish(c);
+    } catch (const std::exception& e) {
+        logFailure("overnight charge", e);
+    }
+}
+
+void Dealer::stepMarket()
+{
+    try {
+        publish(m_market->step(static_cast<std::int32_t>(wallSeconds())));
+    } catch (const std::exception& e) {
+        logFailure("market step", e);
+    }
+}
 
 bool Dealer::setPrice(const std::string& symbol, double bid)
 {
@@ -135,7 +182,11 @@ bool Dealer::setPrice(const std::string& symbol, double bid)
     if (!p) return false;
     const auto changed = m_market->setPrice(p->Symbol, bid, static_cast<std::int32_t>(wallSeconds()));
     if (changed.empty()) return false;
-    publish(changed);
+    try {
+        publish(changed);
+    } catch (const std::exception& e) {
+        logFailure("price change", e);
+    }
     return true;
 }
 
@@ -162,6 +213,17 @@ void Dealer::sendMail(const std::string& utf8Subject, const std::string& utf8Con
 }
 
 std::string Dealer::adminCommand(const std::string& line)
+{
+    // An operator command that fails leaves the dealer serving; what it did not do is said and logged.
+    try {
+        return runCommand(line);
+    } catch (const std::exception& e) {
+        logFailure(("command '" + line.substr(0, 40) + "'").c_str(), e);
+        return std::string("failed: ") + e.what();
+    }
+}
+
+std::string Dealer::runCommand(const std::string& line)
 {
     std::istringstream in(line);
     std::string verb;

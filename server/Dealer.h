@@ -38,6 +38,7 @@ public:
     TradingService& trading() { return *m_trading; }
     FeedService& feed() { return *m_feed; }
     NewsService& news() { return *m_news; }
+    PeerGuard& guard() { return m_guard; }
 
     // One step of the market walk (the timer calls it).
     void stepMarket();
@@ -52,10 +53,17 @@ public:
 
     std::int64_t wallSeconds() const;
 
+    // Stops the timers and the services and closes the store (the destructor does it too).
+    void shutdown();
+
 private:
+    std::string runCommand(const std::string& line);
+    void onDayTimer();
+    static void logFailure(const char* what, const std::exception& e);
     void publish(const std::vector<const MarketQuote*>& changed);
 
     DealerOptions m_options;
+    PeerGuard m_guard;
     std::unique_ptr<DealerStore> m_store;
     std::unique_ptr<TradingEngine> m_engine;
     std::unique_ptr<TMarket> m_market;

@@ -7,6 +7,30 @@
 namespace zepora::dealer {
 
 namespace {
+// The limits, each an option and a [Dealer] key of the configuration file.
+struct LimitOption {
+    const char* flag;
+    const char* key;
+    long long lo, hi;
+    int ConnectionLimits::*field;
+};
+const LimitOption kLimitOptions[] = {
+    {"--max-connections", "MaxConnections", 1, 100000, &ConnectionLimits::maxConnections},
+    {"--max-per-address", "MaxPerAddress", 1, 100000, &ConnectionLimits::maxPerAddress},
+    {"--signin-seconds", "SignInSeconds", 0, 86400, &ConnectionLimits::signInSeconds},
+    {"--idle-seconds", "IdleSeconds", 0, 86400, &ConnectionLimits::idleSeconds},
+    {"--failed-signins", "FailedSignIns", 1, 1000000, &ConnectionLimits::failedSignIns},
+    {"--signin-backoff-ms", "SignInBackoffMs", 0, 300000, &ConnectionLimits::backoffMs},
+    {"--registrations-per-hour", "RegistrationsPerHour", 0, 1000000, &ConnectionLimits::registrationsPerHour},
+};
+
+const LimitOption* limitOption(const std::string& flag)
+{
+    for (const LimitOption& l : kLimitOptions)
+        if (flag == l.flag) return &l;
+    return nullptr;
+}
+
 bool toInt(const std::string& text, long long lo, long long hi, long long& out)
 {
     const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -30,6 +54,14 @@ bool applyConfig(const std::string& path, DealerOptions& o, std::string& error)
     o.seed = static_cast<std::uint64_t>(ini.readInteger("Dealer", "Seed", static_cast<int>(o.seed)));
     o.tickIntervalMs = ini.readInteger("Dealer", "TickIntervalMs", o.tickIntervalMs);
     o.broadcastSeconds = ini.readInteger("Dealer", "BroadcastSeconds", o.broadcastSeconds);
+    for (const LimitOption& l : kLimitOptions) {
+        int& field = o.limits.*l.field;
+        field = ini.readInteger("Dealer", l.key, field);
+        if (field < l.lo || field > l.hi) {
+            error = std::string("bad ") + l.key + " in " + path;
+            return false;
+        }
+    }
     return true;
 }
 } // namespace
@@ -40,7 +72,15 @@ std::string DealerUsage()
            "                     [--db PATH|:memory:] [--seed N] [--config FILE] [--write-distribution PATH]\n"
            "                     [--tick-interval MS] [--broadcast-seconds S] [--news-port N]\n"
            "  --news-port N   RSS 2.0 news over HTTP at /CHS/news/content/xml/rss.xml and\n"
-           "                  /EN/news/content/xml/rss.xml (default 4793; 0 = a free port)\n";
+           "                  /EN/news/content/xml/rss.xml (default 4793; 0 = a free port)\n"
+           "limits (0 turns a time limit off):\n"
+           "  --max-connections N         open connections on all ports together (512)\n"
+           "  --max-per-address N         open connections from one address (64)\n"
+           "  --signin-seconds S          a trading connection that has not signed in is closed (60)\n"
+           "  --idle-seconds S            a connection that sends nothing, not even keep-alives, is closed (120)\n"
+           "  --failed-signins N          failed sign-ins in a row before an address must wait (10)\n"
+           "  --signin-backoff-ms MS      its first wait, doubled with each further failure up to 5 minutes (1000)\n"
+           "  --registrations-per-hour N  practice accounts one address may register in an hour (20)\n";
 }
 
 bool ParseDealerOptions(const std::vector<std::string>& args, DealerOptions& o, std::string& error)
@@ -57,6 +97,11 @@ bool ParseDealerOptions(const std::vector<std::string>& args, DealerOptions& o, 
         }
         const std::string& v = args[++i];
         long long n = 0;
+        if (const LimitOption* l = limitOption(a)) {
+            if (!toInt(v, l->lo, l->hi, n)) return error = "bad value " + v + " for " + a, false;
+            o.limits.*l->field = static_cast<int>(n);
+            continue;
+        }
         auto port = [&](int& field) {
             if (!toInt(v, 0, 65535, n)) return error = "bad port " + v, false;
             field = static_cast<int>(n);

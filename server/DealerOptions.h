@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/link/ConnectionLimits.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct DealerOptions {
     std::string writeDistribution;
     int tickIntervalMs = 100;    // one market step; 0 stops the walk (prices move by admin command only)
     int broadcastSeconds = 0;    // a broadcast on this schedule; 0 = only by admin command
+    ConnectionLimits limits;     // connection caps, sign-in deadline and back-off, idle time, registrations
     bool help = false;
 };
 

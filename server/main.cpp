@@ -13,6 +13,34 @@
 using namespace zepora::dealer;
 
 namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop once the event that runs now is done, so a change of an
+// account in progress commits (or rolls back) whole before the store closes.
+bool stopOnSignals(QCoreApplication& app)
+{
+    if (::pipe(g_signalPipe) != 0) return false;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        std::fprintf(stderr, "zepora-dealer: stopping on a signal\n");
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
 // Operator commands, one per line on standard input.
 void watchStdin(Dealer& dealer, QCoreApplication& app)
 {
@@ -66,6 +94,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
+    if (!stopOnSignals(app)) std::fprintf(stderr, "zepora-dealer: cannot watch SIGTERM and SIGINT\n");
     Dealer dealer(options);
     if (!dealer.start(error)) {
         std::fprintf(stderr, "zepora-dealer: %s\n", error.c_str());
@@ -77,5 +106,8 @@ int main(int argc, char** argv)
     std::printf("ready %u %u %u %u\n", dealer.tradePort(), dealer.tickPort(), dealer.dataPort(), dealer.newsPort());
     std::fflush(stdout);
     watchStdin(dealer, app);
-    return app.exec();
+    const int rc = app.exec();
+    dealer.shutdown();
+    std::fprintf(stderr, "zepora-dealer: stopped, store closed\n");
+    return rc;
 }

@@ -15,8 +15,25 @@ namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 } // namespace
 
-DealerConnection::DealerConnection(QTcpSocket* socket, std::string service, ConnectionLimits limits, QObject* parent)
-    : QObject(parent), m_socket(socket), m_service(std::move(service)), m_limits(limits), m_reader(false, limits.maxFrame)
+DealerConnection* DealerConnection::accept(QTcpSocket* socket, const std::string& service, PeerGuard& guard,
+                                           QObject* parent)
+{
+    std::string address = socket->peerAddress().toString().toStdString();
+    std::string reason;
+    if (!guard.admit(address, reason)) {
+        std::fprintf(stderr, "%s: refusing %s:%u: %s\n", service.c_str(), address.c_str(), socket->peerPort(),
+                     reason.c_str());
+        socket->abort();
+        socket->deleteLater();
+        return nullptr;
+    }
+    return new DealerConnection(socket, service, guard, std::move(address), parent);
+}
+
+DealerConnection::DealerConnection(QTcpSocket* socket, std::string service, PeerGuard& guard, std::string address,
+                                   QObject* parent)
+    : QObject(parent), m_socket(socket), m_service(std::move(service)), m_address(std::move(address)), m_guard(guard),
+      m_limits(guard.limits()), m_reader(false, m_limits.maxFrame)
 {
     m_socket->setParent(this);
     // Answers and pushes are small and must not wait for the peer's acknowledgements.
@@ -30,12 +47,34 @@ DealerConnection::DealerConnection(QTcpSocket* socket, std::string service, Conn
         if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState) finish();
     });
     std::fprintf(stderr, "%s: connection from %s\n", m_service.c_str(), m_peer.c_str());
+    m_lastInputMs = QDateTime::currentMSecsSinceEpoch();
+    // Checked a few times per idle period, so a connection goes soon after its time is up.
+    m_watch.setInterval(std::clamp(m_limits.idleSeconds * 250, 100, 5000));
+    connect(&m_watch, &QTimer::timeout, this, &DealerConnection::watch);
+    if (m_limits.idleSeconds > 0) m_watch.start();
 }
 
-DealerConnection::~DealerConnection() = default;
+DealerConnection::~DealerConnection() { m_guard.release(m_address); }
+
+void DealerConnection::setDeadline(int ms, const std::string& reason)
+{
+    m_deadlineMs = QDateTime::currentMSecsSinceEpoch() + ms;
+    m_deadlineReason = reason;
+    m_watch.setInterval(std::min(m_watch.interval(), std::clamp(ms / 4, 50, 5000)));
+    if (!m_watch.isActive()) m_watch.start();
+}
+
+void DealerConnection::watch()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_deadlineMs > 0 && now >= m_deadlineMs) return abort(m_deadlineReason);
+    if (m_limits.idleSeconds > 0 && now - m_lastInputMs >= m_limits.idleSeconds * 1000LL)
+        abort("nothing received for " + std::to_string(m_limits.idleSeconds) + " s");
+}
 
 void DealerConnection::onReadyRead()
 {
+    m_lastInputMs = QDateTime::currentMSecsSinceEpoch();
     char buf[16384];
     while (m_open && m_socket && m_socket->bytesAvailable() > 0) {
         const qint64 n = m_socket->read(buf, sizeof buf);
@@ -122,6 +161,7 @@ void DealerConnection::finish()
     if (m_finished) return;
     m_finished = true;
     m_open = false;
+    m_watch.stop();
     if (m_onClosed) m_onClosed();
     deleteLater();
 }

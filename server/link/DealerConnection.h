@@ -2,10 +2,13 @@
 
 #include "core/Bytes.h"
 #include "net/TFrameReader.h"
+#include "server/link/ConnectionLimits.h"
+#include "server/link/PeerGuard.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -14,22 +17,17 @@
 
 namespace zepora::dealer {
 
-// Limits that keep one connection from hurting the others.
-struct ConnectionLimits {
-    std::size_t maxFrame = 1u << 20;         // bytes of a frame on the wire, and of a plain body
-    int maxFramesPerSecond = 2000;           // more than this is a flood
-    std::int64_t maxPendingOutput = 16 << 20; // a peer that stops reading is let go
-};
-
 // The dealer's end of one TCP connection: splits the stream at "SendOK", inflates the blocks, hands
 // each plain body on, and sends compressed frames. Any fault closes this connection only, with one
-// log line.
+// log line; so does a peer that sends nothing at all (not even keep-alives) for the idle time.
 class DealerConnection : public QObject {
 public:
     using BodyHandler = std::function<void(std::string_view body)>;
     using ClosedHandler = std::function<void()>;
 
-    DealerConnection(QTcpSocket* socket, std::string service, ConnectionLimits limits, QObject* parent = nullptr);
+    // A connection for an accepted socket, or null (the socket closed, one log line) when the guard's
+    // connection caps are full. The connection holds its place in the guard until it goes.
+    static DealerConnection* accept(QTcpSocket* socket, const std::string& service, PeerGuard& guard, QObject* parent);
     ~DealerConnection() override;
 
     void setBodyHandler(BodyHandler h) { m_onBody = std::move(h); }
@@ -42,12 +40,19 @@ public:
     // Closes at once; `reason` goes to the log.
     void abort(const std::string& reason);
 
+    // Closes the connection with `reason` unless clearDeadline() comes within `ms`.
+    void setDeadline(int ms, const std::string& reason);
+    void clearDeadline() { m_deadlineMs = 0; }
+
     bool isOpen() const { return m_open; }
-    const std::string& peer() const { return m_peer; }
+    const std::string& peer() const { return m_peer; }     // address and port
+    const std::string& address() const { return m_address; }
     std::uint64_t framesIn() const { return m_framesIn; }
 
 private:
+    DealerConnection(QTcpSocket* socket, std::string service, PeerGuard& guard, std::string address, QObject* parent);
     void onReadyRead();
+    void watch();
     void onBody(std::string_view raw);
     bool decodeBlock(std::string_view block, std::string& error);
     void finish();
@@ -55,7 +60,13 @@ private:
     QPointer<QTcpSocket> m_socket;
     std::string m_service;
     std::string m_peer;
+    std::string m_address;
+    PeerGuard& m_guard;
     ConnectionLimits m_limits;
+    QTimer m_watch;
+    qint64 m_lastInputMs = 0;
+    qint64 m_deadlineMs = 0;
+    std::string m_deadlineReason;
     net::TFrameReader m_reader;
     core::Bytes m_plain;
     core::Bytes m_out;

@@ -11,8 +11,8 @@ namespace zepora::dealer {
 
 namespace bp = model::barproto;
 
-FeedService::FeedService(BarHistory& history, bool serveTicks, ConnectionLimits limits, std::string name, QObject* parent)
-    : QObject(parent), m_history(history), m_serveTicks(serveTicks), m_limits(limits), m_name(std::move(name))
+FeedService::FeedService(BarHistory& history, bool serveTicks, PeerGuard& guard, std::string name, QObject* parent)
+    : QObject(parent), m_history(history), m_serveTicks(serveTicks), m_guard(guard), m_name(std::move(name))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FeedService::onNewConnection);
 }
@@ -31,7 +31,8 @@ bool FeedService::listen(const QHostAddress& address, quint16 port) { return m_s
 void FeedService::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        auto* conn = new DealerConnection(socket, m_name, m_limits, this);
+        auto* conn = DealerConnection::accept(socket, m_name, m_guard, this);
+        if (!conn) continue;
         m_clients.push_back(Client{conn, !m_serveTicks});
         conn->setBodyHandler([this, conn](std::string_view body) { onBody(conn, body); });
         conn->setClosedHandler([this, conn] {

@@ -19,7 +19,7 @@ namespace zepora::dealer {
 // connection that sends a bar request is a chart-data connection from then on and gets no more ticks.
 class FeedService : public QObject {
 public:
-    FeedService(BarHistory& history, bool serveTicks, ConnectionLimits limits, std::string name,
+    FeedService(BarHistory& history, bool serveTicks, PeerGuard& guard, std::string name,
                 QObject* parent = nullptr);
     ~FeedService() override;
 
@@ -41,7 +41,7 @@ private:
 
     BarHistory& m_history;
     bool m_serveTicks;
-    ConnectionLimits m_limits;
+    PeerGuard& m_guard;
     std::string m_name;
     QTcpServer m_server;
     std::vector<Client> m_clients;

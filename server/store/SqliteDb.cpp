@@ -1,5 +1,7 @@
 #include "server/store/SqliteDb.h"
 
+#include "core/DebugLog.h"
+
 #include <sqlite3.h>
 
 namespace zepora::dealer {
@@ -46,7 +48,10 @@ bool SqlStatement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    fail(m_db, "step");
+    // A failed statement is reset at once, so it holds no lock of the transaction that rolls back.
+    const StoreError error(std::string("step: ") + sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    throw error;
 }
 
 void SqlStatement::reset()
@@ -81,6 +86,8 @@ SqliteDb::SqliteDb(const std::string& path)
 
 SqliteDb::~SqliteDb() { sqlite3_close(m_db); }
 
+void SqliteDb::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
 void SqliteDb::execFixed(std::string_view sql)
 {
     char* err = nullptr;
@@ -92,15 +99,25 @@ void SqliteDb::execFixed(std::string_view sql)
     }
 }
 
-SqlTransaction::SqlTransaction(SqliteDb& db) : m_db(db) { m_db.execFixed("BEGIN"); }
+SqlTransaction::SqlTransaction(SqliteDb& db) : m_db(db)
+{
+    // A transaction left open by a rollback that failed would make every later BEGIN fail.
+    if (!sqlite3_get_autocommit(m_db.handle())) {
+        core::WriteLog("store: a transaction was still open; rolled back");
+        m_db.execFixed("ROLLBACK");
+    }
+    // The write lock is taken at the start: a change never meets a lock halfway, after it has read.
+    m_db.execFixed("BEGIN IMMEDIATE");
+}
 
 SqlTransaction::~SqlTransaction()
 {
-    if (!m_done) {
-        try {
-            m_db.execFixed("ROLLBACK");
-        } catch (...) {
-        }
+    // Some errors end the transaction themselves; there is nothing left to roll back then.
+    if (m_done || sqlite3_get_autocommit(m_db.handle())) return;
+    try {
+        m_db.execFixed("ROLLBACK");
+    } catch (const StoreError& e) {
+        core::WriteLogFmt("store: rollback failed: %s", e.what());
     }
 }
 

@@ -54,6 +54,8 @@ public:
     // Runs fixed statements written in the code (schema, pragmas, transactions), never outside text.
     void execFixed(std::string_view sql);
     sqlite3* handle() const { return m_db; }
+    // How long a statement waits for another connection's lock before it fails (2000 ms at opening).
+    void setBusyTimeout(int ms);
 
 private:
     sqlite3* m_db = nullptr;

@@ -98,11 +98,25 @@ void TradingEngine::fillBill(TCustBillItem& b, const TCustomerItem& c, const TPr
 
 TradeResult TradingEngine::newOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
 {
-    TCustomerItem* c = customer(sessionCust);
+    const TCustomerItem* c = customer(sessionCust);
     if (!c || (!req.CustId.empty() && upperKey(req.CustId) != upperKey(sessionCust))) return refused(code::kBadAccount);
-    TProductItem* p = product(req.Symbol);
+    const TProductItem* p = product(req.Symbol);
     if (!p) return refused(code::kBadProduct);
     if (const int rc = checkOpen(*c, *p, req)) return refused(rc);
+    TradeResult r = refused(code::kTradeUnknown);
+    changeAccount(sessionCust, [&](AccountBook& draft, ChangeSet& pushes) {
+        r = openBill(draft, req, pushes);
+        return r.ok();
+    }, changes);
+    return r;
+}
+
+// A new bill of the account in `draft`: checked against the market and the account's margin, then
+// written with its commission.
+TradeResult TradingEngine::openBill(AccountBook& draft, const TCustBillItem& req, ChangeSet& pushes)
+{
+    TCustomerItem& c = *draft.customer;
+    const TProductItem& p = *product(req.Symbol);
     const bool buy = req.itype == 1;
     auto b = std::make_unique<TCustBillItem>();
     b->itype = req.itype;
@@ -110,51 +124,46 @@ TradeResult TradingEngine::newOrder(const std::string& sessionCust, const TCustB
     b->Stop = req.Stop;
     b->Limit = req.Limit;
     b->validDt = req.validDt;
-    recalcAccount(*c);
+    recalc(draft);
     if (req.stype == "MO") {
-        const double fill = buy ? p->Ask : p->Bid;
-        if (req.OpenPrice > 0 && std::fabs(req.OpenPrice - fill) > kMaxDeviationPips * p->dUnit + kEps)
+        const double fill = buy ? p.Ask : p.Bid;
+        if (req.OpenPrice > 0 && std::fabs(req.OpenPrice - fill) > kMaxDeviationPips * p.dUnit + kEps)
             return refused(code::kPriceChanged);
-        if (const int rc = checkLevels(*p, req.itype, fill, req.Stop, req.Limit, false)) return refused(rc);
+        if (const int rc = checkLevels(p, req.itype, fill, req.Stop, req.Limit, false)) return refused(rc);
         b->stype = "MO";
         b->State = 1;
-        fillBill(*b, *c, *p, fill);
+        fillBill(*b, c, p, fill);
         b->Price = fill;
-        if (b->usedMrg + b->Comm > c->usblMrg + kEps) return refused(code::kMargin);
+        if (b->usedMrg + b->Comm > c.usblMrg + kEps) return refused(code::kMargin);
     } else if (req.stype == "ES" || req.stype == "EL") {
         if (sysParamFlag("DisablePendBill")) return refused(code::kRefused);
-        const double entry = RoundTo(req.OpenPrice, p->Digit);
+        const double entry = RoundTo(req.OpenPrice, p.Digit);
         if (entry <= 0 || !std::isfinite(req.OpenPrice)) return refused(code::kBadBill);
-        const double market = buy ? p->Ask : p->Bid, gap = p->HangPips * p->dUnit;
+        const double market = buy ? p.Ask : p.Bid, gap = p.HangPips * p.dUnit;
         const bool above = req.stype == (buy ? "ES" : "EL");
         if (above ? entry < market + gap - kEps : entry > market - gap + kEps) return refused(code::kPriceChanged);
-        if (const int rc = checkLevels(*p, req.itype, entry, req.Stop, req.Limit, true)) return refused(rc);
+        if (const int rc = checkLevels(p, req.itype, entry, req.Stop, req.Limit, true)) return refused(rc);
         b->stype = req.stype;
         b->State = 2;
-        fillBill(*b, *c, *p, entry);
+        fillBill(*b, c, p, entry);
         b->Price = market;
         b->Comm = 0; // charged when the order fills
-        if (sysParamInt("PendBillUseMrg", 0) == 1 && b->usedMrg > c->usblMrg + kEps) return refused(code::kMargin);
+        if (sysParamInt("PendBillUseMrg", 0) == 1 && b->usedMrg > c.usblMrg + kEps) return refused(code::kMargin);
     } else {
         return refused(code::kUnknownKind);
     }
-    SqlTransaction tx(m_store.db());
     b->BillId = nextBillId();
     b->FId = static_cast<std::int32_t>(std::stoll(b->BillId) % 1000000000);
-    if (b->State == 1 && b->Comm > 0) addFund(*c, "CF", -b->Comm, b.get(), core::Utf8ToGbk("开仓手续费"));
-    TCustBillItem& bill = *b;
-    m_bills[bill.BillId] = std::move(b);
-    recalcAccount(*c);
-    saveBill(bill);
-    saveCustomer(*c);
-    tx.commit();
-    changes.custId = c->CustId;
-    serial::encodeRecord(bill, bill.State == 1 ? changes.openBills : changes.pendingBills);
-    changes.account = true;
-    return done(bill.BillId, bill.OpenPrice);
+    if (b->State == 1 && b->Comm > 0) addFund(draft, "CF", -b->Comm, b.get(), core::Utf8ToGbk("开仓手续费"));
+    saveBill(*b);
+    serial::encodeRecord(*b, b->State == 1 ? pushes.openBills : pushes.pendingBills);
+    pushes.account = true;
+    const TradeResult r = done(b->BillId, b->OpenPrice);
+    draft.bills[b->BillId] = std::move(b);
+    return r;
 }
 
-void TradingEngine::closePart(TCustomerItem& c, TCustBillItem& b, std::int32_t qty, double price,
+void TradingEngine::closePart(AccountBook& draft, TCustBillItem& b, std::int32_t qty, double price,
                               const std::string& des, ChangeSet& changes)
 {
     const TProductItem* p = product(b.Symbol);
@@ -195,74 +204,83 @@ void TradingEngine::closePart(TCustomerItem& c, TCustBillItem& b, std::int32_t q
     serial::encodeRecord(h, changes.history);
 
     b.ClosePrice = price;
-    if (pl != 0) addFund(c, "PL", pl, &b, des);
-    if (commClose > 0) addFund(c, "CF", -commClose, &b, core::Utf8ToGbk("平仓手续费"));
+    if (pl != 0) addFund(draft, "PL", pl, &b, des);
+    if (commClose > 0) addFund(draft, "CF", -commClose, &b, core::Utf8ToGbk("平仓手续费"));
     b.CloseQty += qty;
     b.CloseAmount += amount;
     b.usedMrg = openBefore > 0 ? RoundTo(b.usedMrg * (openBefore - amount) / openBefore, 2) : 0;
     if (b.CloseQty >= b.Qty) b.State = 3;
     saveBill(b);
-    changes.custId = c.CustId;
     changes.account = true;
     serial::encodeRecord(b, changes.openBills);
 }
 
-void TradingEngine::forget(const std::string& billId) { m_bills.erase(billId); }
+// Closes `qty` of an open bill of the account in `draft` at the market; a bill closed in full leaves the book.
+TradeResult TradingEngine::closeBill(AccountBook& draft, const std::string& billId, std::int32_t qty, ChangeSet& changes)
+{
+    auto it = draft.bills.find(billId);
+    if (it == draft.bills.end() || it->second->State != 1) return refused(code::kAlreadyClosed, billId);
+    TCustBillItem& b = *it->second;
+    const TProductItem* p = product(b.Symbol);
+    if (!p || p->bCanClose != 1 || p->Bid <= 0) return refused(code::kBadProduct, b.BillId);
+    if (qty <= 0 || qty > b.Qty - b.CloseQty) return refused(code::kBadQty, b.BillId);
+    const double price = b.itype == 1 ? p->Bid : p->Ask;
+    closePart(draft, b, qty, price, core::Utf8ToGbk("平仓"), changes);
+    if (b.State == 3) draft.bills.erase(it);
+    return done(billId, price);
+}
 
 TradeResult TradingEngine::closeOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
 {
-    TCustomerItem* c = customer(sessionCust);
-    if (!c) return refused(code::kBadAccount);
-    auto it = m_bills.find(req.RefBillId);
+    if (!customer(sessionCust)) return refused(code::kBadAccount);
     if (req.RefBillId.empty()) return refused(code::kBadBill);
-    if (it == m_bills.end() || upperKey(it->second->CustId) != upperKey(c->CustId) || it->second->State != 1)
-        return refused(code::kAlreadyClosed, req.RefBillId);
-    TCustBillItem& b = *it->second;
-    TProductItem* p = product(b.Symbol);
-    if (!p || p->bCanClose != 1 || p->Bid <= 0) return refused(code::kBadProduct, b.BillId);
-    const std::int32_t openQty = b.Qty - b.CloseQty;
-    if (req.Qty <= 0 || req.Qty > openQty) return refused(code::kBadQty, b.BillId);
-    const double price = b.itype == 1 ? p->Bid : p->Ask;
-    SqlTransaction tx(m_store.db());
-    closePart(*c, b, req.Qty, price, core::Utf8ToGbk("平仓"), changes);
-    const std::string id = b.BillId;
-    if (b.State == 3) forget(id);
-    recalcAccount(*c);
-    saveCustomer(*c);
-    tx.commit();
-    return done(id, price);
+    TradeResult r = refused(code::kAlreadyClosed, req.RefBillId);
+    changeAccount(sessionCust, [&](AccountBook& draft, ChangeSet& pushes) {
+        r = closeBill(draft, req.RefBillId, req.Qty, pushes);
+        return r.ok();
+    }, changes);
+    return r;
 }
 
 TradeResult TradingEngine::cancelOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
 {
-    TCustomerItem* c = customer(sessionCust);
-    if (!c) return refused(code::kBadAccount);
-    auto it = m_bills.find(req.BillId);
-    if (it == m_bills.end() || upperKey(it->second->CustId) != upperKey(c->CustId))
-        return refused(code::kNotPending, req.BillId);
-    TCustBillItem& b = *it->second;
-    if (b.State != 2) return refused(code::kCannotCancel, b.BillId);
-    b.State = 4;
-    const double price = b.OpenPrice;
-    saveBill(b);
-    serial::encodeRecord(b, changes.pendingBills);
-    const std::string id = b.BillId;
-    forget(id);
-    recalcAccount(*c);
-    saveCustomer(*c);
-    changes.custId = c->CustId;
-    changes.account = true;
-    return done(id, price);
+    if (!customer(sessionCust)) return refused(code::kBadAccount);
+    TradeResult r = refused(code::kNotPending, req.BillId);
+    changeAccount(sessionCust, [&](AccountBook& draft, ChangeSet& pushes) {
+        auto it = draft.bills.find(req.BillId);
+        if (it == draft.bills.end()) return false;
+        TCustBillItem& b = *it->second;
+        if (b.State != 2) {
+            r = refused(code::kCannotCancel, b.BillId);
+            return false;
+        }
+        b.State = 4;
+        saveBill(b);
+        serial::encodeRecord(b, pushes.pendingBills);
+        pushes.account = true;
+        r = done(b.BillId, b.OpenPrice);
+        draft.bills.erase(it);
+        return true;
+    }, changes);
+    return r;
 }
 
 TradeResult TradingEngine::modifyOrder(const std::string& sessionCust, const TCustBillItem& req, ChangeSet& changes)
 {
-    TCustomerItem* c = customer(sessionCust);
-    if (!c) return refused(code::kBadAccount);
-    auto it = m_bills.find(req.BillId);
-    if (it == m_bills.end() || upperKey(it->second->CustId) != upperKey(c->CustId))
-        return refused(code::kBadBill, req.BillId);
-    TCustBillItem& b = *it->second;
+    if (!customer(sessionCust)) return refused(code::kBadAccount);
+    TradeResult r = refused(code::kBadBill, req.BillId);
+    changeAccount(sessionCust, [&](AccountBook& draft, ChangeSet& pushes) {
+        auto it = draft.bills.find(req.BillId);
+        if (it == draft.bills.end()) return false;
+        r = changeLevels(draft, *it->second, req, pushes);
+        return r.ok();
+    }, changes);
+    return r;
+}
+
+// New stop, take-profit and (for a pending order) entry of a bill in `draft`.
+TradeResult TradingEngine::changeLevels(AccountBook& draft, TCustBillItem& b, const TCustBillItem& req, ChangeSet& pushes)
+{
     const TProductItem* p = product(b.Symbol);
     if (!p) return refused(code::kBadProduct, b.BillId);
     const bool pending = b.State == 2;
@@ -285,30 +303,26 @@ TradeResult TradingEngine::modifyOrder(const std::string& sessionCust, const TCu
     b.Limit = req.Limit;
     if (pending) {
         b.OpenPrice = entry;
-        b.usedMrg = requiredMargin(*c, *p, b.Amount);
+        b.usedMrg = requiredMargin(*draft.customer, *p, b.Amount);
     }
     recalcBill(b);
     saveBill(b);
-    serial::encodeRecord(b, pending ? changes.pendingBills : changes.openBills);
-    changes.custId = c->CustId;
+    serial::encodeRecord(b, pending ? pushes.pendingBills : pushes.openBills);
     return done(b.BillId, b.OpenPrice);
 }
 
 std::vector<TradeResult> TradingEngine::closeAll(const std::string& sessionCust, ChangeSet& changes)
 {
     std::vector<TradeResult> results;
-    TCustomerItem* c = customer(sessionCust);
-    if (!c) return results;
-    std::vector<std::string> ids;
-    for (auto& [id, b] : m_bills)
-        if (b->State == 1 && upperKey(b->CustId) == upperKey(c->CustId)) ids.push_back(id);
-    for (const std::string& id : ids) {
-        const TCustBillItem& b = *m_bills[id];
-        TCustBillItem req;
-        req.RefBillId = id;
-        req.Qty = b.Qty - b.CloseQty;
-        results.push_back(closeOrder(sessionCust, req, changes));
-    }
+    if (!customer(sessionCust)) return results;
+    // One request, one transaction: all the positions close or none does.
+    changeAccount(sessionCust, [&](AccountBook& draft, ChangeSet& pushes) {
+        std::vector<std::pair<std::string, std::int32_t>> open;
+        for (auto& [id, b] : draft.bills)
+            if (b->State == 1) open.emplace_back(id, b->Qty - b->CloseQty);
+        for (const auto& [id, qty] : open) results.push_back(closeBill(draft, id, qty, pushes));
+        return !pushes.empty();
+    }, changes);
     return results;
 }
 

@@ -14,10 +14,10 @@ std::vector<const TCustBillItem*> TradingEngine::billsOf(const std::string& cust
                                                          const std::string& symbol) const
 {
     std::vector<const TCustBillItem*> out;
-    for (const auto& [id, b] : m_bills)
-        if (upperKey(b->CustId) == upperKey(custId) && b->State == state &&
-            (symbol.empty() || upperKey(symbol) == upperKey(b->Symbol)))
-            out.push_back(b.get());
+    auto book = m_books.find(upperKey(custId));
+    if (book == m_books.end()) return out;
+    for (const auto& [id, b] : book->second.bills)
+        if (b->State == state && (symbol.empty() || upperKey(symbol) == upperKey(b->Symbol))) out.push_back(b.get());
     return out;
 }
 

@@ -2,10 +2,7 @@
 
 #include "core/DateTimeUtils.h"
 #include "core/DebugLog.h"
-#include "core/Gbk.h"
-#include "core/PasswordDigest.h"
 #include "model/Rounding.h"
-#include "model/TCustFundItem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,24 +17,6 @@ std::string upperKey(const std::string& s)
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
-
-namespace {
-std::string lowerText(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool isDigest(const std::string& s)
-{
-    return s.size() == 16 && std::all_of(s.begin(), s.end(), [](char c) {
-               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
-           });
-}
-
-// Profile fields of a registration are kept short: they come from anyone who can connect.
-std::string clip(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(0, n); }
-} // namespace
 
 TradingEngine::TradingEngine(DealerStore& store) : m_store(store), m_clock([] { return core::NowDateTime(); })
 {
@@ -56,7 +35,7 @@ void TradingEngine::loadFromStore()
     for (auto& c : m_store.customers().selectAll<TCustomerItem>()) {
         const std::string key = upperKey(c->CustId);
         c->bOnline = 0;
-        m_customers[key] = std::move(c);
+        m_books[key].customer = std::move(c);
     }
     for (auto& c : m_store.companies().selectAll<TCompanyItem>()) {
         const std::string key = upperKey(c->CompId);
@@ -65,10 +44,21 @@ void TradingEngine::loadFromStore()
     m_compParams = m_store.compParams().selectAll<TCompParamItem>();
     m_sysParams = m_store.sysParams().selectAll<TSYSParamItem>();
     for (auto& b : m_store.bills().selectAll<TCustBillItem>("\"State\" IN (1, 2)")) {
-        const std::string key = b->BillId;
-        m_bills[key] = std::move(b);
+        AccountBook* book = findBook(b->CustId);
+        if (!book) {
+            core::WriteLogFmt("dealer: bill %s of unknown account %s left out", b->BillId.c_str(), b->CustId.c_str());
+            continue;
+        }
+        const std::string id = b->BillId;
+        book->bills[id] = std::move(b);
     }
-    for (auto& [id, c] : m_customers) recalcAccount(*c);
+    for (auto& [id, book] : m_books) recalc(book);
+}
+
+AccountBook* TradingEngine::findBook(const std::string& custId)
+{
+    auto it = m_books.find(upperKey(custId));
+    return it == m_books.end() ? nullptr : &it->second;
 }
 
 TProductItem* TradingEngine::product(const std::string& symbol) const
@@ -79,8 +69,8 @@ TProductItem* TradingEngine::product(const std::string& symbol) const
 
 TCustomerItem* TradingEngine::customer(const std::string& custId) const
 {
-    auto it = m_customers.find(upperKey(custId));
-    return it == m_customers.end() ? nullptr : it->second.get();
+    auto it = m_books.find(upperKey(custId));
+    return it == m_books.end() ? nullptr : it->second.customer.get();
 }
 
 TCompanyItem* TradingEngine::company(const std::string& compId) const
@@ -114,82 +104,19 @@ void TradingEngine::setSysParam(const std::string& name, const std::string& valu
     TSYSParamItem* found = nullptr;
     for (auto& p : m_sysParams)
         if (upperKey(p->ParamId) == upperKey(name)) found = p.get();
+    std::unique_ptr<TSYSParamItem> fresh;
     if (!found) {
-        m_sysParams.push_back(std::make_unique<TSYSParamItem>());
-        found = m_sysParams.back().get();
-        found->ParamId = name;
+        fresh = std::make_unique<TSYSParamItem>();
+        fresh->ParamId = name;
+        found = fresh.get();
     }
-    found->ParamValue = value;
-    found->State = 1;
-    m_store.sysParams().upsert(*found);
-}
-
-int TradingEngine::login(const std::string& custId, const std::string& digest, std::string& canonicalId)
-{
-    if (custId.empty()) return code::kAccountEmpty;
-    TCustomerItem* c = customer(custId);
-    if (!c) return code::kNoAccount;
-    if (c->State != 1) return code::kDisabled;
-    if (lowerText(digest) != lowerText(c->password)) return code::kBadPassword;
-    canonicalId = c->CustId;
-    c->dtLogin = now();
-    saveCustomer(*c);
-    return 0;
-}
-
-int TradingEngine::registerCustomer(const TCustomerItem& req, std::string& newId)
-{
-    const std::string name = req.FirstName;
-    if (name.find_first_not_of(" \t") == std::string::npos) return code::kNameEmpty;
-    TCompanyItem* comp = nullptr;
-    for (auto& [id, c] : m_companies)
-        if (c->Grade == 1 && !comp) comp = c.get();
-    if (!comp) return code::kRegisterFailed;
-    std::string id;
-    do {
-        id = "DEMO" + std::to_string(m_store.nextNumber("demo", 6));
-    } while (customer(id));
-    auto c = std::make_unique<TCustomerItem>();
-    c->iCustId = static_cast<std::int32_t>(m_customers.size() + 1);
-    c->CustId = id;
-    c->password = core::PasswordDigest(lowerText(id)); // a practice account's password is its id
-    c->itype = 0;
-    c->CompId = comp->CompId;
-    c->FirstName = clip(name, 64);
-    c->IDCard = clip(req.IDCard, 32);
-    c->Area = clip(req.Area, 64);
-    c->Address = clip(req.Address, 200);
-    c->Tel = clip(req.Tel, 32);
-    c->Mobile = clip(req.Mobile, 32);
-    c->Email = clip(req.Email, 100);
-    c->State = 1;
-    c->bCanFund = 1;
-    c->bCanTrade = 1;
-    c->dtOpen = now();
-    c->Currency = "USD";
-    c->UnitSize = 10000;
-    c->Leverage = 100;
-    c->DefaultQty = 1;
-    TCustomerItem& ref = *c;
-    m_customers[upperKey(id)] = std::move(c);
-    SqlTransaction tx(m_store.db());
-    addFund(ref, "DP", 100000.0, nullptr, core::Utf8ToGbk("开户入金"));
-    recalcAccount(ref);
-    saveCustomer(ref);
-    tx.commit();
-    newId = id;
-    return 0;
-}
-
-int TradingEngine::changePassword(const std::string& sessionCust, const std::string& custId, int kind,
-                                  const std::string& digest)
-{
-    TCustomerItem* c = customer(custId);
-    if (!c || upperKey(custId) != upperKey(sessionCust) || kind != 0 || !isDigest(lowerText(digest)))
-        return code::kPasswordChange;
-    c->password = lowerText(digest);
-    saveCustomer(*c);
-    return 0;
+    TSYSParamItem row;
+    found->AssignTo(row);
+    row.ParamValue = value;
+    row.State = 1;
+    m_store.sysParams().upsert(row); // memory follows only a stored value
+    row.AssignTo(*found);
+    if (fresh) m_sysParams.push_back(std::move(fresh));
 }
 
 // The dealer works its conversion rates out itself rather than through the terminal's product list:
@@ -262,13 +189,13 @@ void TradingEngine::recalcBill(TCustBillItem& b) const
     b.MTMpl = RoundTo(open * p->Rate * d, 2);
 }
 
-void TradingEngine::recalcAccount(TCustomerItem& c)
+void TradingEngine::recalc(AccountBook& book)
 {
+    TCustomerItem& c = *book.customer;
     const bool pendingMargin = sysParamInt("PendBillUseMrg", 0) == 1;
     double mtm = 0, used = 0;
     std::int32_t qty = 0, amount = 0, trades = 0;
-    for (auto& [id, b] : m_bills) {
-        if (upperKey(b->CustId) != upperKey(c.CustId)) continue;
+    for (auto& [id, b] : book.bills) {
         recalcBill(*b);
         if (b->State == 1) {
             mtm += b->MTMpl;
@@ -292,6 +219,12 @@ void TradingEngine::recalcAccount(TCustomerItem& c)
     c.Netpl = RoundTo(c.MTMpl - c.Comm - c.Prms, 2);
 }
 
+void TradingEngine::recalcAccount(TCustomerItem& c)
+{
+    AccountBook* book = findBook(c.CustId);
+    if (book && book->customer.get() == &c) recalc(*book);
+}
+
 double TradingEngine::riskRate(const TCustomerItem& c) const
 {
     if (c.usedMrg == 0) return 0;
@@ -302,35 +235,5 @@ void TradingEngine::saveBill(const TCustBillItem& b) { m_store.bills().upsert(b)
 void TradingEngine::saveCustomer(const TCustomerItem& c) { m_store.customers().upsert(c); }
 
 std::string TradingEngine::nextBillId() { return std::to_string(m_store.nextNumber("bill", 10000001)); }
-
-void TradingEngine::addFund(TCustomerItem& c, const char* type, double amount, const TCustBillItem* bill,
-                            const std::string& des)
-{
-    TCustFundItem f;
-    f.FID = static_cast<std::int32_t>(m_store.nextNumber("fund", 1));
-    f.CUSTID = c.CustId;
-    f.FUNDTYPE = type;
-    f.DES = des;
-    f.BEFAMOUNT = c.Balance;
-    f.AMOUNT = RoundTo(amount, 2);
-    c.Balance = RoundTo(c.Balance + f.AMOUNT, 2);
-    f.LASTAMOUNT = c.Balance;
-    f.DTLOG = now();
-    f.ACTIVE = 1;
-    f.CustName = c.FirstName;
-    f.CompId = c.CompId;
-    if (bill) {
-        f.BILLID = bill->BillId;
-        f.SYMBOL = bill->Symbol;
-        f.ITYPE = bill->itype;
-        f.QTY = bill->Qty;
-        f.OPENPRICE = bill->OpenPrice;
-        f.CLOSEPRICE = bill->ClosePrice;
-        f.DTOPEN = bill->dtOpen;
-        f.DTCLOSE = f.DTLOG;
-        f.STYPE = bill->stype;
-    }
-    m_store.funds().upsert(f);
-}
 
 } // namespace zepora::dealer

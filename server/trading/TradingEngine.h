@@ -9,11 +9,13 @@
 #include "model/TProductItem.h"
 #include "model/TSYSParamItem.h"
 #include "server/store/DealerStore.h"
+#include "server/trading/AccountBook.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ inline constexpr int kPasswordChange = 20006, kRegisterFailed = 20100, kNameEmpt
 inline constexpr int kTradeUnknown = 30000, kUnknownKind = 30002, kBadProduct = 30005, kBadAccount = 30006;
 inline constexpr int kBadQty = 30007, kMargin = 30008, kBadBill = 30009, kAlreadyClosed = 30010;
 inline constexpr int kNotPending = 30011, kCannotCancel = 30012, kRefused = 30013, kPriceChanged = 30015;
-inline constexpr int kDenied = 50001;
+inline constexpr int kDenied = 50001, kLoginDenied = 50002;
 } // namespace code
 
 inline constexpr std::uint16_t kStatusDone = 5001;
@@ -49,10 +51,12 @@ struct ChangeSet {
     core::Bytes history;      // 5108
     bool account = false;     // 301
     bool empty() const { return openBills.empty() && pendingBills.empty() && history.empty() && !account; }
+    // Adds the pushes of a later change of the same account.
+    void append(const ChangeSet& later);
 };
 
-// The dealer's book: accounts, products with live prices, bills and the trading arithmetic. Plain C++;
-// every change is written through to the store.
+// The dealer's book: accounts, products with live prices, bills and the trading arithmetic. Plain C++.
+// Every change of an account is one store transaction, and the book in memory follows only a commit.
 class TradingEngine {
 public:
     explicit TradingEngine(DealerStore& store);
@@ -72,6 +76,20 @@ public:
     int sysParamInt(const std::string& name, int fallback) const;
     bool sysParamFlag(const std::string& name) const;
     void setSysParam(const std::string& name, const std::string& value);
+
+    // --- changes of an account
+    // Runs one change of an account as one store transaction. `change` works on a copy of the account's
+    // book and writes the rows it adds or alters (bills, history, fund movements) as it goes; returning
+    // false drops the change. The account row follows, the transaction commits, and only then does the
+    // copy become the book and its pushes join `changes`. A store error rolls everything back, leaves the
+    // book as it was and is thrown on (StoreError) for the caller to log. False for an unknown account
+    // or a dropped change.
+    using AccountChange = std::function<bool(AccountBook& draft, ChangeSet& pushes)>;
+    bool changeAccount(const std::string& custId, const AccountChange& change, ChangeSet& changes);
+    // A fund movement inside a change: the row is written and the draft's balance moves by `amount`.
+    // `bill`, when given, is the bill the money belongs to.
+    void addFund(AccountBook& draft, const char* type, double amount, const model::TCustBillItem* bill,
+                 const std::string& des);
 
     // --- accounts
     // 0 when the digest matches the stored one, else the sign-in result code.
@@ -95,8 +113,11 @@ public:
     std::vector<TradeResult> closeAll(const std::string& sessionCust, ChangeSet& changes);
 
     // The overnight charge of every open position (the product's PrmBuy or PrmSell per lot, positive =
-    // the customer pays), booked as a "PF" fund movement; once per server day.
+    // the customer pays), booked as a "PF" fund movement; once per server day, one transaction per
+    // account. An account whose change the store refused stays due for retryOvernight().
     std::vector<ChangeSet> chargeOvernight();
+    std::vector<ChangeSet> retryOvernight();
+    bool overnightDue() const { return !m_overnightDue.empty(); }
 
     // --- queries (records back to back)
     std::vector<const model::TCustBillItem*> billsOf(const std::string& custId, int state, const std::string& symbol) const;
@@ -104,14 +125,18 @@ public:
     core::Bytes queryFunds(const std::string& custId, double from, double to, const std::string& fundType);
     core::Bytes queryFundSumms(const std::string& custId, double from, double to);
 
-    // Recomputes an account's figures from its open bills.
+    // Recomputes the figures of an account of the book from its open bills (figures only: nothing is stored).
     void recalcAccount(model::TCustomerItem& c);
     double riskRate(const model::TCustomerItem& c) const;
 
     DealerStore& store() { return m_store; }
 
 private:
+    using Bills = std::map<std::string, std::unique_ptr<model::TCustBillItem>>;
     void loadFromStore();
+    AccountBook* findBook(const std::string& custId);
+    void changeCustomer(const std::string& custId, const std::function<void(model::TCustomerItem&)>& change);
+    void recalc(AccountBook& book);
     void updateRates(model::TProductItem& p);
     double usdPrice(const std::string& symbol) const;
     double crossMidPrice(const std::string& symbol) const;
@@ -119,28 +144,33 @@ private:
     bool tradable(const model::TCustomerItem& c, const model::TProductItem& p) const;
     int checkLevels(const model::TProductItem& p, int itype, double basePrice, double stop, double limit, bool pending) const;
     int checkOpen(const model::TCustomerItem& c, const model::TProductItem& p, const model::TCustBillItem& req) const;
+    TradeResult openBill(AccountBook& draft, const model::TCustBillItem& req, ChangeSet& pushes);
     double requiredMargin(const model::TCustomerItem& c, const model::TProductItem& p, std::int32_t amount) const;
     void fillBill(model::TCustBillItem& b, const model::TCustomerItem& c, const model::TProductItem& p, double price);
     std::string nextBillId();
-    void addFund(model::TCustomerItem& c, const char* type, double amount, const model::TCustBillItem* bill,
-                 const std::string& des);
-    void closePart(model::TCustomerItem& c, model::TCustBillItem& b, std::int32_t qty, double price,
-                   const std::string& des, ChangeSet& changes);
+    void closePart(AccountBook& draft, model::TCustBillItem& b, std::int32_t qty, double price, const std::string& des,
+                   ChangeSet& changes);
+    TradeResult closeBill(AccountBook& draft, const std::string& billId, std::int32_t qty, ChangeSet& changes);
+    TradeResult changeLevels(AccountBook& draft, model::TCustBillItem& b, const model::TCustBillItem& req,
+                             ChangeSet& pushes);
     void saveBill(const model::TCustBillItem& b);
     void saveCustomer(const model::TCustomerItem& c);
-    void forget(const std::string& billId);
-    bool fireTriggers(model::TCustBillItem& b, model::TCustomerItem& c, ChangeSet& changes);
-    void liquidate(model::TCustomerItem& c, ChangeSet& changes);
+    bool due(AccountBook& book, const std::string& symbolKey);
+    bool settle(AccountBook& draft, const std::string& symbolKey, ChangeSet& changes);
+    bool fireTriggers(AccountBook& draft, model::TCustBillItem& b, ChangeSet& changes);
+    void liquidate(AccountBook& draft, ChangeSet& changes);
+    bool chargeAccount(AccountBook& draft, ChangeSet& changes);
+    void logStoreError(const char* what, const std::string& custId, const std::exception& e) const;
 
     DealerStore& m_store;
     std::function<double()> m_clock;
     std::vector<std::unique_ptr<model::TProductItem>> m_products;
     std::map<std::string, model::TProductItem*> m_productBySymbol;
-    std::map<std::string, std::unique_ptr<model::TCustomerItem>> m_customers;
+    std::map<std::string, AccountBook> m_books; // by account id in upper case
     std::map<std::string, std::unique_ptr<model::TCompanyItem>> m_companies;
     std::vector<std::unique_ptr<model::TCompParamItem>> m_compParams;
     std::vector<std::unique_ptr<model::TSYSParamItem>> m_sysParams;
-    std::map<std::string, std::unique_ptr<model::TCustBillItem>> m_bills; // open and pending, by BillId
+    std::set<std::string> m_overnightDue;
 };
 
 std::string upperKey(const std::string& s);

@@ -10,8 +10,8 @@ namespace zepora::dealer {
 
 namespace cmd = zepora::session::cmd;
 
-TradingService::TradingService(TradingEngine& engine, ConnectionLimits limits, QObject* parent)
-    : QObject(parent), m_engine(engine), m_limits(limits)
+TradingService::TradingService(TradingEngine& engine, PeerGuard& guard, QObject* parent)
+    : QObject(parent), m_engine(engine), m_guard(guard)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &TradingService::onNewConnection);
     m_accountTimer.setInterval(1000);
@@ -26,7 +26,8 @@ bool TradingService::listen(const QHostAddress& address, quint16 port) { return 
 void TradingService::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        auto* conn = new DealerConnection(socket, "trading", m_limits, this);
+        auto* conn = DealerConnection::accept(socket, "trading", m_guard, this);
+        if (!conn) continue;
         m_sessions.push_back(std::make_unique<TradingSession>(*this, conn));
         TradingSession* session = m_sessions.back().get();
         conn->setClosedHandler([this, session] {

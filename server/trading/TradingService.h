@@ -22,13 +22,14 @@ class TradingSession;
 // the sessions signed in as the account it concerns.
 class TradingService : public QObject {
 public:
-    TradingService(TradingEngine& engine, ConnectionLimits limits, QObject* parent = nullptr);
+    TradingService(TradingEngine& engine, PeerGuard& guard, QObject* parent = nullptr);
     ~TradingService() override;
 
     bool listen(const QHostAddress& address, quint16 port);
     quint16 port() const { return m_server.serverPort(); }
 
     TradingEngine& engine() { return m_engine; }
+    PeerGuard& guard() { return m_guard; }
 
     // Sends a frame with tag 0 to every session signed in as `custId`.
     void pushTo(const std::string& custId, std::int16_t command, std::string_view payload);
@@ -47,7 +48,7 @@ private:
     void onNewConnection();
 
     TradingEngine& m_engine;
-    ConnectionLimits m_limits;
+    PeerGuard& m_guard;
     QTcpServer m_server;
     QTimer m_accountTimer;
     std::list<std::unique_ptr<TradingSession>> m_sessions;

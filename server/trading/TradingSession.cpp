@@ -28,6 +28,19 @@ void decodeWhole(R& rec, std::string_view payload)
     serial::decodeRecord(rec, payload);
 }
 
+// An order the store could not take is refused like any other, so the client's wait ends with an answer.
+TradeResult storeFailed(const std::string& custId, const char* what, const std::string& billId, const StoreError& e,
+                        ChangeSet& changes)
+{
+    std::fprintf(stderr, "trading: %s of %s not done, store error: %s\n", what, custId.c_str(), e.what());
+    core::WriteLogFmt("trading: %s of %s not done, store error: %s", what, custId.c_str(), e.what());
+    changes = ChangeSet();
+    TradeResult r;
+    r.billId = billId;
+    r.code = code::kTradeUnknown;
+    return r;
+}
+
 core::Bytes resultBytes(const TradeResult& r)
 {
     session::TTradeResult t;
@@ -43,6 +56,8 @@ TradingSession::TradingSession(TradingService& service, DealerConnection* connec
     : m_service(service), m_connection(connection)
 {
     m_connection->setBodyHandler([this](std::string_view body) { onBody(body); });
+    const int seconds = m_service.guard().limits().signInSeconds;
+    if (seconds > 0) m_connection->setDeadline(seconds * 1000, "no sign-in within " + std::to_string(seconds) + " s");
 }
 
 TradingSession::~TradingSession()
@@ -132,31 +147,53 @@ void TradingSession::signIn(std::uint32_t tag, std::string_view payload)
 {
     TCustomerItem req;
     decodeWhole(req, payload);
+    if (!m_connection) return;
+    PeerGuard& guard = m_service.guard();
+    const std::string& address = m_connection->address();
+    // An address that keeps getting sign-ins wrong waits longer each time; meanwhile no password is tried.
+    if (const std::int64_t wait = guard.signInWait(address); wait > 0) {
+        std::fprintf(stderr, "trading: sign-in of '%s' from %s refused: %lld ms to wait after failed sign-ins\n",
+                     req.CustId.c_str(), address.c_str(), static_cast<long long>(wait));
+        return refuseSignIn(tag, code::kLoginDenied);
+    }
     std::string id;
     const int rc = m_service.engine().login(req.CustId, req.password, id);
     if (rc != 0) {
         std::fprintf(stderr, "trading: sign-in of '%s' refused (%d)\n", req.CustId.c_str(), rc);
-        refuse(tag, rc);
-        if (++m_failedSignIns >= kMaxFailedSignIns && m_connection) m_connection->abort("too many failed sign-ins");
-        return;
+        guard.signInFailed(address);
+        return refuseSignIn(tag, rc);
     }
+    guard.signInSucceeded(address);
+    m_connection->clearDeadline();
     m_failedSignIns = 0;
     m_custId = id;
     m_service.endOtherSessions(id, this);
-    std::fprintf(stderr, "trading: %s signed in from %s\n", id.c_str(), m_connection ? m_connection->peer().c_str() : "?");
+    std::fprintf(stderr, "trading: %s signed in from %s\n", id.c_str(), m_connection->peer().c_str());
     sendAccount(tag, cmd::SignedIn);
+}
+
+void TradingSession::refuseSignIn(std::uint32_t tag, int code)
+{
+    refuse(tag, code);
+    if (++m_failedSignIns >= kMaxFailedSignIns && m_connection) m_connection->abort("too many failed sign-ins");
 }
 
 void TradingSession::registerAccount(std::uint32_t tag, std::string_view payload)
 {
     TCustomerItem req;
     decodeWhole(req, payload);
-    if (m_registrations >= kMaxRegistrations) return refuse(tag, code::kRegisterFailed);
+    if (!m_connection) return;
+    const std::string& address = m_connection->address();
+    if (m_registrations >= kMaxRegistrations || !m_service.guard().mayRegister(address)) {
+        std::fprintf(stderr, "trading: registration from %s refused: too many\n", address.c_str());
+        return refuse(tag, code::kRegisterFailed);
+    }
     std::string id;
     const int rc = m_service.engine().registerCustomer(req, id);
-    if (rc == 0) ++m_registrations;
     if (rc != 0) return refuse(tag, rc);
-    std::fprintf(stderr, "trading: practice account %s registered\n", id.c_str());
+    ++m_registrations;
+    m_service.guard().registered(address);
+    std::fprintf(stderr, "trading: practice account %s registered from %s\n", id.c_str(), address.c_str());
     core::Bytes out;
     serial::encodeRecord(*m_service.engine().customer(id), out);
     send(tag, cmd::Done, out);
@@ -282,7 +319,12 @@ bool TradingSession::dispatchOrder(std::uint32_t tag, std::int16_t command, std:
     case cmd::CloseOrder: {
         decodeWhole(req, payload);
         const bool open = command == cmd::NewOrder;
-        const TradeResult r = open ? e.newOrder(m_custId, req, changes) : e.closeOrder(m_custId, req, changes);
+        TradeResult r;
+        try {
+            r = open ? e.newOrder(m_custId, req, changes) : e.closeOrder(m_custId, req, changes);
+        } catch (const StoreError& ex) {
+            r = storeFailed(m_custId, open ? "order" : "close", req.RefBillId, ex, changes);
+        }
         std::fprintf(stderr, "trading: %s %s %s %s qty %d -> %s %u\n", m_custId.c_str(), open ? "order" : "close",
                      open ? req.Symbol.c_str() : req.RefBillId.c_str(), open ? req.stype.c_str() : "", req.Qty,
                      r.ok() ? "done" : "refused", r.ok() ? r.status : r.code);
@@ -295,7 +337,12 @@ bool TradingSession::dispatchOrder(std::uint32_t tag, std::int16_t command, std:
     case cmd::ModifyOrder: {
         decodeWhole(req, payload);
         const bool cancel = command == cmd::CancelPending;
-        const TradeResult r = cancel ? e.cancelOrder(m_custId, req, changes) : e.modifyOrder(m_custId, req, changes);
+        TradeResult r;
+        try {
+            r = cancel ? e.cancelOrder(m_custId, req, changes) : e.modifyOrder(m_custId, req, changes);
+        } catch (const StoreError& ex) {
+            r = storeFailed(m_custId, cancel ? "cancel" : "modify", req.BillId, ex, changes);
+        }
         std::fprintf(stderr, "trading: %s %s %s -> %s %u\n", m_custId.c_str(), cancel ? "cancel" : "modify",
                      req.BillId.c_str(), r.ok() ? "done" : "refused", r.ok() ? r.status : r.code);
         send(tag, cmd::Done, resultBytes(r));
@@ -303,7 +350,11 @@ bool TradingSession::dispatchOrder(std::uint32_t tag, std::int16_t command, std:
     }
     case cmd::CloseAll:
         if (!ownText(payload)) return true;
-        e.closeAll(m_custId, changes);
+        try {
+            e.closeAll(m_custId, changes);
+        } catch (const StoreError& ex) {
+            storeFailed(m_custId, "close-all", {}, ex, changes); // posted: there is no answer to refuse
+        }
         break;
     default:
         return false;

@@ -36,6 +36,7 @@ private:
     bool dispatchOrder(std::uint32_t tag, std::int16_t command, std::string_view payload);
     void refuse(std::uint32_t tag, int code);
     void signIn(std::uint32_t tag, std::string_view payload);
+    void refuseSignIn(std::uint32_t tag, int code);
     void registerAccount(std::uint32_t tag, std::string_view payload);
     void changePassword(std::uint32_t tag, std::string_view payload);
     void sendAccount(std::uint32_t tag, std::int16_t command);
