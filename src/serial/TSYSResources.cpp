@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zepora::serial {
 namespace {
@@ -164,11 +165,17 @@ void TSYSResources::AddDefaults()
     std::lock_guard guard(Mutex());
     // One pass over the table instead of a search per built-in text: a full language file has
     // thousands of items.
-    std::unordered_set<std::string> sharedKeys;
+    // An empty text is no text: a file cannot blank a built-in text (a message box with nothing in it).
+    std::unordered_map<std::string, std::vector<TResItem*>> sharedKeys;
     for (int i = 0; i < Count(); ++i)
-        if (Items(i)->ClassId.empty()) sharedKeys.insert(core::AsciiUpper(Items(i)->ResID));
+        if (Items(i)->ClassId.empty()) sharedKeys[core::AsciiUpper(Items(i)->ResID)].push_back(Items(i));
     for (const auto& [key, text] : builtInTexts()) {
-        if (sharedKeys.count(core::AsciiUpper(key))) continue;
+        auto found = sharedKeys.find(core::AsciiUpper(key));
+        if (found != sharedKeys.end()) {
+            for (TResItem* item : found->second)
+                if (item->Resource.empty()) item->Resource = text;
+            continue;
+        }
         TResItem* item = Add();
         item->ResID = key;
         item->Resource = text;

@@ -114,6 +114,22 @@ TEST(Resources, damagedOrMissingFileKeepsWhatCanBeUsed)
     EXPECT_EQ(res.GetTextByCode("", 20005, "d"), Utf8ToGbk("密码错误,登录失败"));
 }
 
+// A file that gives a built-in text as empty (a damaged length reads as an empty text) must not blank it.
+TEST(Resources, emptyTextsInAFileFallBackToTheBuiltInOnes)
+{
+    TempDir dir;
+    const std::string path = dir.file("English.lng");
+    TempDir::write(path, record("", "10003", "") + record("", "BID", "") + record("", "70000", "") +
+                             record("frmMain", "Caption", ""));
+    TSYSResources res;
+    res.FileName = path;
+    res.LoadFromFile();
+    EXPECT_EQ(res.GetTextByCode("", 10003, ""), Utf8ToGbk("对象序列化错误"));
+    EXPECT_EQ(res.GetText("", "Bid", ""), Utf8ToGbk("卖价"));
+    EXPECT_EQ(res.GetTextByCode("", 70000, "d"), ""); // not a built-in text: the file's stands
+    EXPECT_EQ(res.Count(), 74 + 2);
+}
+
 TEST(Resources, languageKindFromFileName)
 {
     TSYSResources res;
