@@ -4,8 +4,13 @@
 // account grid and the account line. After every payload the event loop runs once, as it does between
 // two frames of the quote link, so repaints are coalesced the way the running terminal coalesces them.
 // The reference is the same chain without the window, in the same run; both read the same payloads.
-// Prints ticks per second of both and the ratio window/domain from CPU time.
+// The window runs twice: as it is, and with one chart open (a daily chart of the first symbol with 1500
+// bars of history and the MA, MACD and KDJ indicators) that every tick of its symbol moves.
+// Prints ticks per second of each and the ratio window/domain from CPU time.
+#include "chart/tabs/TLumChartXMng.h"
+#include "chart/tabs/TfrmStockChart.h"
 #include "core/DebugLog.h"
+#include "model/BarProtocol.h"
 #include "session/TAppDM.h"
 #include "ui/workspace/TLumRateGrid.h"
 #include "ui/workspace/TfrmExplorer.h"
@@ -17,6 +22,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -120,8 +126,46 @@ void BM_WindowChain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTicks);
 }
 
+// A chart-data link that takes the request and answers nothing: the history is handed over directly.
+struct SilentLink : model::TDataLink {
+    bool up = false;
+    bool IsConnected() const override { return up; }
+    void Connect(const model::TLinkSettings&) override { up = true; }
+    void Disconnect() override { up = false; }
+    bool Send(const char*, int) override { return true; }
+};
+
+void BM_WindowChainWithChart(benchmark::State& state)
+{
+    Session s;
+    ui::TfrmExplorer window(*s.dm);
+    window.IdleTimer.stop();
+    s.dm->Ticks->AddObserver(&window.TickObserver());
+    window.ChartMng->LinkFactory = [](model::TChartDataContainer&) { return std::make_unique<SilentLink>(); };
+    const std::string symbol = zepora::bench::TickSymbolName(0);
+    window.ChartMng->OpenChart(symbol, symbol, 1440, 5, symbol);
+    chart::TfrmStockChart* frame = window.ChartMng->ActiveChart();
+    std::string answer = frame->Request();
+    const std::uint32_t lastDay = 1'781'000'000 / 86400 * 86400;
+    for (int i = 0; i < 1500; ++i) {
+        const double c = 1.0 + 0.01 * std::sin(i * 0.1);
+        model::AppendBarRecord(answer, lastDay - static_cast<std::uint32_t>(1499 - i) * 86400, c, c - 0.01, c + 0.01, c, 0);
+    }
+    frame->Series().OnRevData(answer.data(), static_cast<int>(answer.size()));
+    frame->Chart->AddIndicator("MACD", false);
+    frame->Chart->AddIndicator("KDJ", true);
+    window.resize(1366, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) s.feed();
+    if (!frame->Loaded || frame->Chart->BarCount() != 1500 || frame->Chart->LastTick().Bid == 0)
+        state.SkipWithError("no tick reached the chart");
+    state.SetItemsProcessed(state.iterations() * kTicks);
+}
+
 BENCHMARK(BM_DomainChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowChainWithChart)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -151,6 +195,10 @@ int main(int argc, char** argv)
         std::printf("whole chain with the main window: %.0f ticks/s (CPU)\n", kTicks / (window->second / 1000.0));
         std::printf("ratio window/domain: %.1f\n", window->second / domain->second);
     }
+    const auto charted = reporter.times.find("BM_WindowChainWithChart");
+    if (charted != reporter.times.end())
+        std::printf("whole chain with the main window and one chart: %.0f ticks/s (CPU)\n",
+                    kTicks / (charted->second / 1000.0));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
-// zepora-screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N]
-// Renders the login window, signs in, and renders the main window after ticks have flowed for a while.
+// zepora-screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N] [--language NAME]
+//                    [--suffix TEXT]
+// Renders the login window, signs in, and renders the main window after ticks have flowed for a while,
+// then again with the MACD and KDJ panes in its chart (chart.png).
 // Meant for an offscreen platform (scripts/screenshots sets it).
 #include "core/Paths.h"
 #include "session/TAppDM.h"
@@ -19,6 +21,11 @@
 #include "ui/news/TfrmBroadcastDlg.h"
 #include <QTabWidget>
 #define ZEPORA_HAS_NEWS 1
+#endif
+#if __has_include("chart/tabs/TLumChartXMng.h")
+#include "chart/tabs/TLumChartXMng.h"
+#include "chart/tabs/TfrmStockChart.h"
+#define ZEPORA_HAS_CHARTS 1
 #endif
 
 #include <QComboBox>
@@ -97,6 +104,7 @@ int main(int argc, char** argv)
         return false;
     });
     const QString out = QString::fromStdString(opt["--out"]);
+    const QString suffix = QString::fromStdString(opt["--suffix"]);
     QDir().mkpath(out);
 
     session::TAppDM::Options options;
@@ -105,7 +113,17 @@ int main(int argc, char** argv)
     auto login = std::make_unique<ui::TfrmLoginX>(dm);
     login->show();
     settle(300);
-    if (!shoot(login.get(), out + QStringLiteral("/login.png"))) return 1;
+    if (opt.count("--language")) {
+        const int index = login->cmblanguage->findText(QString::fromStdString(opt["--language"]));
+        if (index < 0) {
+            std::fprintf(stderr, "zepora-screenshots: no language %s\n", opt["--language"].c_str());
+            return 2;
+        }
+        login->cmblanguage->setCurrentIndex(index);
+        login->cmblanguageChange();
+        settle(100);
+    }
+    if (!shoot(login.get(), out + QStringLiteral("/login") + suffix + QStringLiteral(".png"))) return 1;
     login->cmbUser->setEditText(QString::fromStdString(opt["--user"]));
     login->edtPwd->setText(QString::fromStdString(opt["--password"]));
     login->BitBtn4Click();
@@ -122,9 +140,20 @@ int main(int argc, char** argv)
     window->resize(1366, 768);
     window->show();
     settle(std::stoi(opt["--seconds"]) * 1000);
-    if (!shoot(window.get(), out + QStringLiteral("/main.png"))) return 1;
+    if (!shoot(window.get(), out + QStringLiteral("/main") + suffix + QStringLiteral(".png"))) return 1;
+#ifdef ZEPORA_HAS_CHARTS
+    if (chart::TfrmStockChart* frame = window->ChartMng->ActiveChart(); frame && frame->Loaded) {
+        frame->Chart->AddIndicator("MACD", false);
+        frame->Chart->AddIndicator("KDJ", true);
+        settle(1500);
+        if (!shoot(window.get(), out + QStringLiteral("/chart") + suffix + QStringLiteral(".png"))) return 1;
+    } else {
+        std::fprintf(stderr, "zepora-screenshots: the chart had no history; chart.png was not rendered\n");
+        return 1;
+    }
+#endif
 #ifdef ZEPORA_HAS_NEWS
-    if (!shootNews(*window, out)) return 1;
+    if (suffix.isEmpty() && !shootNews(*window, out)) return 1;
 #endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");

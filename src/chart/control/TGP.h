@@ -4,7 +4,9 @@
 #include "chart/control/TGPTypes.h"
 #include "model/TTickRec.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -49,6 +51,8 @@ public:
     // Bars kept in the engines; when full, the oldest kDropBars go at once.
     static constexpr int kMaxBars = 15000;
     static constexpr int kDropBars = 1000;
+    // Full repaints come at most this often; changes in between are painted together.
+    static constexpr int kFrameMs = 33;
 
     explicit TGP(QWidget* parent = nullptr);
     ~TGP() override;
@@ -103,8 +107,9 @@ public:
     // Adds a series to the master engine (only the newest kMaxBars values of a longer one). With `run`
     // the shown panes are computed and the chart follows the newest bar when LeftBar is 0.
     bool LoadSeries(const std::string& name, const double* values, int count, bool run);
-    // Appends a value (a new bar) or replaces the last one. With `run` the shown panes are computed; the
-    // view follows the newest bar when it showed it and no gesture is under way.
+    // Appends a value (a new bar) or replaces the last one. With `run` the shown panes are to be computed
+    // (before the next paint or read of an engine, so a burst of ticks computes them once); the view
+    // follows the newest bar when it showed it and no gesture is under way.
     bool UpdateSeries(const std::string& name, bool append, bool run, double value);
     void ClearLines();
     // Asks for a full repaint; nothing while the control is hidden, has no parent or is inside
@@ -125,6 +130,7 @@ public:
     // ---- what the chart shows
     int ActivePane() const { return m_activePane; }
     void SetActivePane(int pane);
+    // An engine, computed first when ticks came in since its last run.
     formula::TGS& Engine(int index);
     formula::paint::TGSPainter& Painter(int index);
     int PaneHeight(int pane) const;
@@ -222,9 +228,12 @@ private:
     int m_layoutHeight = 0;
     int m_visibleBars = 0;
     bool m_newestShown = true;
+    bool m_runPending = false; // ticks came in since the panes were computed
     int m_activePane = 0;
     int m_updating = 0;
     bool m_dirty = true;
+    QElapsedTimer m_sincePaint;
+    QTimer m_frameTimer;
     bool m_boardDirty = false;
     QImage m_image;
     QRect m_bidBox, m_askBox;

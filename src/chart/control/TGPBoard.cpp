@@ -18,7 +18,8 @@ namespace {
 
 const QColor kLabel(192, 192, 192);
 const QColor kBoxOutline(178, 188, 192);
-const QColor kBoxFill(128, 128, 128);
+// Darker than the mid grey, so the red and green prices stay readable inside.
+const QColor kBoxFill(72, 72, 72);
 const QColor kHover(254, 199, 120);
 const QColor kUp(255, 60, 60);
 const QColor kDown(0, 230, 0);
@@ -56,6 +57,9 @@ void TGP::SetLastTick(const model::TTickRec& tick)
 {
     m_lastTick = tick;
     m_boardDirty = true;
+    // A whole repaint already waiting for its frame paints the board too.
+    if (m_dirty)
+        return Redraw();
     if (canPaint() && m_props.ShowBoard)
         update(QRect(PanesWidth(), 0, m_props.BoradWidth, height()));
 }

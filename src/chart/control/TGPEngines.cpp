@@ -24,6 +24,11 @@ TGP::TGP(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        if (m_dirty && canPaint())
+            update();
+    });
     createEngines();
 }
 
@@ -63,6 +68,8 @@ void TGP::createEngines()
 
 formula::TGS& TGP::Engine(int index)
 {
+    if (m_runPending)
+        runShownPanes();
     return *m_panes.at(static_cast<size_t>(index))->engine;
 }
 
@@ -149,7 +156,7 @@ bool TGP::UpdateSeries(const std::string& name, bool append, bool run, double va
     // The view follows the newest bar only when it showed it and nobody is dragging it elsewhere.
     if (m_newestShown && DragX < 0)
         m_view.leftBar = BarCount() + 1;
-    runShownPanes();
+    m_runPending = true;
     if (!m_props.ShowFs)
         Redraw();
     return true;
@@ -199,6 +206,7 @@ void TGP::runPane(int pane)
 
 void TGP::runShownPanes()
 {
+    m_runPending = false;
     for (int i = 0; i < m_props.TechWindows; ++i)
         runPane(i);
 }

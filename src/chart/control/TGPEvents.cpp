@@ -61,6 +61,8 @@ void TGP::updateHover(const QPoint& at)
     if (!m_props.ShowBoard)
         return;
     m_boardDirty = true;
+    if (m_dirty)
+        return Redraw();
     if (canPaint())
         update(QRect(PanesWidth(), 0, m_props.BoradWidth, height()));
 }

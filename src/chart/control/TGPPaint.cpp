@@ -27,10 +27,16 @@ bool TGP::canPaint() const
 
 void TGP::Redraw()
 {
-    // Marked now, painted once at the next paint event however many changes come before it.
+    // Marked now, painted once at the next paint event however many changes come before it; ticks
+    // faster than the frame rate wait for the next frame.
     m_dirty = true;
-    if (canPaint())
+    if (!canPaint() || m_frameTimer.isActive())
+        return;
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
         update();
+    else
+        m_frameTimer.start(static_cast<int>(kFrameMs - since));
 }
 
 const QImage& TGP::Image()
@@ -101,6 +107,7 @@ void TGP::fillBackground(QPainter& p, const QRect& r)
 void TGP::Render()
 {
     m_dirty = false;
+    m_sincePaint.start();
     m_boardDirty = false;
     if (width() <= 0 || height() <= 0)
         return;
@@ -113,6 +120,8 @@ void TGP::Render()
     }
     if (m_layoutHeight <= 0)
         fitHeights();
+    if (m_runPending)
+        runShownPanes();
     formula::TGS& master = *m_panes[0]->engine;
     master.IndicatorName = m_props.StkName;
     master.ParamText = m_props.Week;
