@@ -23,7 +23,8 @@ public:
     bool start(const std::string& db, const QStringList& extra = {})
     {
         proc.setProcessChannelMode(QProcess::SeparateChannels);
-        QStringList args = {"--db", QString::fromStdString(db), "--trade-port", "0", "--tick-port", "0"};
+        QStringList args = {"--db", QString::fromStdString(db), "--trade-port", "0", "--tick-port", "0",
+                             "--news-port", "0"};
         proc.start(ZEPORA_DEALER_EXE, args + extra);
         if (!proc.waitForStarted(10000)) return false;
         QByteArray ready;

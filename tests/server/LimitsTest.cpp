@@ -20,7 +20,7 @@ std::unique_ptr<Dealer> startDealer(const ConnectionLimits& limits)
 {
     ensureApp();
     DealerOptions o;
-    o.tradePort = o.tickPort = 0;
+    o.tradePort = o.tickPort = o.newsPort = 0;
     o.db = ":memory:";
     o.tickIntervalMs = 0;
     o.limits = limits;

@@ -154,7 +154,7 @@ TEST(LockedDealer, keepsServingAndCatchesUpOnceTheStoreIsFree)
     ensureApp();
     QTemporaryDir dir;
     DealerOptions o;
-    o.tradePort = o.tickPort = 0;
+    o.tradePort = o.tickPort = o.newsPort = 0;
     o.db = dir.filePath("dealer.db").toStdString();
     o.tickIntervalMs = 0;
     Dealer dealer(o);
