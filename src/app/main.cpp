@@ -16,6 +16,9 @@
 #if __has_include("ui/news/NewsInstall.h")
 #include "ui/news/NewsInstall.h"
 #endif
+#if __has_include("ui/account/AccountDialogs.h")
+#include "ui/account/AccountDialogs.h"
+#endif
 #define ZEPORA_HAS_MAIN_WINDOW 1
 #endif
 
@@ -71,6 +74,9 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
 #endif
 #if __has_include("ui/news/NewsInstall.h")
     ui::InstallNews(window->Hooks, dm, window.get());
+#endif
+#if __has_include("ui/account/AccountDialogs.h")
+    ui::InstallAccountDialogs(*window, dm);
 #endif
     window->showMaximized();
     return app.exec();

@@ -1,0 +1,6 @@
+# Account dialogs: password, account information, report period, dividends, fund page, about box.
+target_sources(zepora_ui PRIVATE
+  account/AccountDialogs.cpp
+  account/AccountForm.cpp
+  account/TfrmAccountRpt.cpp
+)
