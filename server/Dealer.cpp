@@ -115,7 +115,7 @@ bool Dealer::start(std::string& error)
         return false;
     }
     if (m_options.tickIntervalMs > 0) m_tickTimer.start(m_options.tickIntervalMs);
-    // The overnight charge runs when the dealer's day changes.
+    // The dividend and the overnight charge run when the dealer's day changes.
     m_day = wallSeconds() / 86400;
     connect(&m_dayTimer, &QTimer::timeout, this, &Dealer::onDayTimer);
     m_dayTimer.start(30000);
@@ -157,13 +157,17 @@ void Dealer::onDayTimer()
         std::vector<ChangeSet> changes;
         if (day != m_day) {
             m_day = day;
-            changes = m_engine->chargeOvernight();
-        } else if (m_engine->overnightDue()) {
-            changes = m_engine->retryOvernight(); // accounts whose charge the store refused last time
+            changes = m_engine->creditDividends();
+            for (ChangeSet& c : m_engine->chargeOvernight()) changes.push_back(std::move(c));
+        } else {
+            // Accounts whose dividend or charge the store refused last time.
+            if (m_engine->dividendsDue()) changes = m_engine->retryDividends();
+            if (m_engine->overnightDue())
+                for (ChangeSet& c : m_engine->retryOvernight()) changes.push_back(std::move(c));
         }
         for (const ChangeSet& c : changes) m_trading->publish(c);
     } catch (const std::exception& e) {
-        logFailure("overnight charge", e);
+        logFailure("dividend or overnight charge", e);
     }
 }
 
@@ -212,6 +216,21 @@ void Dealer::sendMail(const std::string& utf8Subject, const std::string& utf8Con
     m_trading->pushToStarted(cmd::Mails, out);
 }
 
+std::string Dealer::fundCommand(const std::string& args)
+{
+    std::istringstream in(args);
+    std::string account, type;
+    double amount = 0;
+    if (!(in >> account >> type >> amount)) return "usage: fund ACCOUNT TYPE AMOUNT [DES]";
+    std::string des;
+    std::getline(in >> std::ws, des);
+    ChangeSet changes;
+    std::string error;
+    if (!m_engine->fundMovement(account, type, amount, core::Utf8ToGbk(des), changes, error)) return error;
+    m_trading->publish(changes);
+    return "ok";
+}
+
 std::string Dealer::adminCommand(const std::string& line)
 {
     // An operator command that fails leaves the dealer serving; what it did not do is said and logged.
@@ -255,10 +274,12 @@ std::string Dealer::runCommand(const std::string& line)
         m_news->addItem(rest.substr(0, bar), bar == std::string::npos ? std::string() : rest.substr(bar + 1));
         return "ok";
     }
+    if (verb == "fund") return fundCommand(rest);
     if (verb == "status")
         return "sessions " + std::to_string(m_trading->sessionCount()) + ", quote clients " +
                std::to_string(m_feed->quoteClients()) + ", bar requests " + std::to_string(m_feed->barRequests());
-    return "commands: price SYMBOL BID | mail SUBJECT|TEXT | broadcast TEXT | news TITLE|DESCRIPTION | status";
+    return "commands: price SYMBOL BID | mail SUBJECT|TEXT | broadcast TEXT | news TITLE|DESCRIPTION | "
+           "fund ACCOUNT TYPE AMOUNT [DES] | status";
 }
 
 } // namespace zepora::dealer

@@ -45,7 +45,7 @@ public:
     // Moves a symbol to a price now, with the same effects as a market tick; false for an unknown symbol.
     bool setPrice(const std::string& symbol, double bid);
     // Runs one operator command ("price S BID", "mail SUBJECT|TEXT", "broadcast TEXT", "news TITLE|DESCRIPTION",
-    // "status", "help").
+    // "fund ACCOUNT TYPE AMOUNT [DES]", "status", "help").
     std::string adminCommand(const std::string& line);
     // Sends a broadcast (6600) and stores a mail (6514) to every session that started its pushes.
     void broadcast(const std::string& utf8Text);
@@ -60,6 +60,7 @@ private:
     std::string runCommand(const std::string& line);
     void onDayTimer();
     static void logFailure(const char* what, const std::exception& e);
+    std::string fundCommand(const std::string& args);
     void publish(const std::vector<const MarketQuote*>& changed);
 
     DealerOptions m_options;

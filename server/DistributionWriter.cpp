@@ -52,7 +52,9 @@ bool WriteDistribution(const DealerOptions& o, const std::string& path, std::str
     d.CompanyName = core::Utf8ToGbk("泽波拉演示交易商");
     d.CompShortName = core::Utf8ToGbk("演示交易商");
     d.CompHomepage = "http://" + o.listen + "/";
-    d.SoftStatement = core::Utf8ToGbk("演示环境, 行情为模拟数据.");
+    d.SoftStatement = core::Utf8ToGbk("<p><b><CompShortName></b>的演示环境: 行情为模拟数据, 交易不涉及真实资金.</p>");
+    // A placeholder page: the demo dealer takes no money.
+    d.CustPayUrl = "https://www.example.com/zepora/fund";
     d.TradeHostName = core::Utf8ToGbk("演示服务器(模拟)");
     d.TradeHost = d.TradeHostB = o.listen;
     d.TradePort = o.tradePort;

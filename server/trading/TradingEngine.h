@@ -119,6 +119,21 @@ public:
     std::vector<ChangeSet> retryOvernight();
     bool overnightDue() const { return !m_overnightDue.empty(); }
 
+    // --- money moved by the operator
+    // A fund movement of `type` (DP deposit, WH withdrawal, AD adjustment, DV dividend, or another fund
+    // type code): the balance moves by `amount` (a withdrawal, given positive, takes it off; it may not
+    // exceed the usable margin), the fund record is written, and the account is to be pushed. False with
+    // `error` for an unknown account or type or an amount of 0.
+    bool fundMovement(const std::string& custId, const std::string& type, double amount, const std::string& des,
+                      ChangeSet& changes, std::string& error);
+    // The daily dividend: "SYSBalancePF" ten-thousandths of every positive balance, booked as "DV"; one
+    // transaction per account. An account whose change the store refused stays due for retryDividends().
+    std::vector<ChangeSet> creditDividends();
+    std::vector<ChangeSet> retryDividends();
+    bool dividendsDue() const { return !m_dividendDue.empty(); }
+    // "SYSBalancePF" as a number; 0 when it is missing, not in force or not a number.
+    double dividendRate() const;
+
     // --- queries (records back to back)
     std::vector<const model::TCustBillItem*> billsOf(const std::string& custId, int state, const std::string& symbol) const;
     core::Bytes queryHistory(const std::string& custId, double from, double to);
@@ -171,6 +186,7 @@ private:
     std::vector<std::unique_ptr<model::TCompParamItem>> m_compParams;
     std::vector<std::unique_ptr<model::TSYSParamItem>> m_sysParams;
     std::set<std::string> m_overnightDue;
+    std::set<std::string> m_dividendDue;
 };
 
 std::string upperKey(const std::string& s);

@@ -1,9 +1,10 @@
 // zepora-screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N] [--language NAME]
 //                    [--suffix TEXT]
 // Renders the login window, signs in, and renders the main window after ticks have flowed for a while,
-// then again with the MACD and KDJ panes in its chart (chart.png).
+// then again with the MACD and KDJ panes in its chart (chart.png), then the account dialogs (account-*.png).
 // Meant for an offscreen platform (scripts/screenshots sets it).
 #include "core/Paths.h"
+#include "core/Version.h"
 #include "session/TAppDM.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Screenshot.h"
@@ -26,6 +27,16 @@
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
 #define ZEPORA_HAS_CHARTS 1
+#endif
+#if __has_include("ui/account/AccountDialogs.h")
+#include "ui/account/TfrmAbout.h"
+#include "ui/account/TfrmAccountDV.h"
+#include "ui/account/TfrmAccountDlgX.h"
+#include "ui/account/TfrmAccountPwd.h"
+#include "ui/account/TfrmAccountRpt.h"
+#include "ui/account/TfrmCustFundInOut.h"
+#include "ui/common/DesktopServices.h"
+#define ZEPORA_HAS_ACCOUNT_DIALOGS 1
 #endif
 
 #include <QComboBox>
@@ -84,6 +95,32 @@ bool shootNews(ui::TfrmExplorer& window, const QString& out)
     if (auto* dialog = window.findChild<ui::TfrmBroadcastDlg*>())
         ok = shoot(dialog, out + QStringLiteral("/broadcast.png")) && ok;
     return ok;
+}
+#endif
+
+#ifdef ZEPORA_HAS_ACCOUNT_DIALOGS
+// The account dialogs, each shown on its own over the main window (the dividend list after its query ran).
+bool shootAccountDialogs(session::TAppDM& dm, QWidget* window, const QString& out, const QString& suffix)
+{
+    ui::SetOpenUrlHook([](const std::string& url) { std::fprintf(stderr, "[browser] %s\n", url.c_str()); });
+    auto fund = std::make_unique<ui::TfrmCustFundInOut>(&dm, window);
+    fund->OpenPage(QString::fromStdString(dm.Distribution->CustPayUrl));
+    std::pair<const char*, std::unique_ptr<QWidget>> dialogs[] = {
+        {"account-password", std::make_unique<ui::TfrmAccountPwd>(&dm, window)},
+        {"account-info", std::make_unique<ui::TfrmAccountDlgX>(&dm, window)},
+        {"account-period", std::make_unique<ui::TfrmAccountRpt>(&dm, window)},
+        {"account-dividends", std::make_unique<ui::TfrmAccountDV>(&dm, window)},
+        {"account-fund-page", std::move(fund)},
+        {"account-about", std::make_unique<ui::TfrmAbout>(*dm.Distribution, dm.Resources.get(),
+                                                          core::ProgramVersionText(), window)},
+    };
+    for (auto& [name, dialog] : dialogs) {
+        dialog->show();
+        settle(1500);
+        if (!shoot(dialog.get(), out + QStringLiteral("/%1%2.png").arg(QLatin1String(name), suffix))) return false;
+        dialog->close();
+    }
+    return true;
 }
 #endif
 
@@ -154,6 +191,9 @@ int main(int argc, char** argv)
 #endif
 #ifdef ZEPORA_HAS_NEWS
     if (suffix.isEmpty() && !shootNews(*window, out)) return 1;
+#endif
+#ifdef ZEPORA_HAS_ACCOUNT_DIALOGS
+    if (!shootAccountDialogs(dm, window.get(), out, suffix)) return 1;
 #endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");

@@ -1,6 +1,7 @@
 #include "session/TClientTrading.h"
 
 #include "core/DebugLog.h"
+#include "core/TextUtils.h"
 #include "model/TCompParams.h"
 #include "model/TCompanyItem.h"
 #include "model/TCustBillSumms.h"
@@ -309,7 +310,11 @@ bool TClientTrading::ChangePassword(const std::string& custId, std::uint8_t kind
         msg = MessageFor(10002, DefaultMessage(DefaultText::NoConnection));
         return false;
     }
-    if (a.command == cmd::Done) return true;
+    if (a.command == cmd::Done) {
+        // A reconnection signs in again with the stored digest; the old one would now be refused.
+        if (Customer && kind == 0 && core::SameText(Customer->CustId, custId)) Customer->password = newDigest;
+        return true;
+    }
     msg = MessageFor(ResultCodeOf(a.data, a.len), DefaultMessage(DefaultText::PasswordChangeFailed));
     return false;
 }

@@ -2,8 +2,10 @@
 
 #include "core/DateTimeUtils.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace zepora::ui {
 
@@ -22,6 +24,23 @@ QLineEdit* MakeReadOnlyEdit(QWidget* parent, const char* name, int minimumWidth)
     edit->setReadOnly(true);
     edit->setMinimumWidth(minimumWidth);
     return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8Caption)
+{
+    auto* button = new QPushButton(QString::fromUtf8(utf8Caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right)
+{
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : left) row->addWidget(button);
+    row->addStretch();
+    for (QPushButton* button : right) row->addWidget(button);
+    if (right.size() > 0) (*right.begin())->setDefault(true);
+    layout->addLayout(row);
 }
 
 void MarkLabel(QLabel* label, bool error)

@@ -6,7 +6,6 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,16 +39,9 @@ TfrmAccountRpt::TfrmAccountRpt(session::TAppDM* dm, QWidget* parent) : TfrmBaseD
     form->addRow(MakePlainLabel(this, "Label2", "名称："), edtName);
     form->addRow(MakePlainLabel(this, "Label3", "起始日期："), dtpStart);
     form->addRow(Label4, dtpEnd);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QString::fromUtf8("提交"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QString::fromUtf8("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnOk = MakeButton(this, "btnOk", "提交");
+    btnCancel = MakeButton(this, "btnCancel", "取消");
+    AddButtonRow(layout, {}, {btnOk, btnCancel});
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnOk, &QPushButton::clicked, this, &TfrmAccountRpt::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 #include "serial/TSYSResources.h"
 #include "gui/support/GuiHarness.h"
 #include "support/ScopedDebugLog.h"
+#include "support/WaitFor.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/MessageBoxes.h"
@@ -13,8 +14,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zepora;
@@ -96,6 +99,30 @@ TEST(MessageBoxes, captionsAndAnswers)
     EXPECT_EQ(boxes.shown()[0].caption, QString::fromUtf8("信息"));
     EXPECT_EQ(boxes.shown()[1].caption, QString::fromUtf8("询问"));
     EXPECT_EQ(boxes.shown()[0].text, "saved");
+}
+
+// Texts from the server reach the boxes (names, ids, refusals): they must show as typed, not as markup.
+TEST(MessageBoxes, showTheirTextAsPlainText)
+{
+    for (bool question : {false, true}) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            test::waitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 5000);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                format = box->textFormat();
+                box->close();
+            }
+        });
+        const QString text = QStringLiteral("<b>DEMO7</b> <img src=\"http://127.0.0.1:1/x\">");
+        if (question)
+            ui::AskYesNo(nullptr, text);
+        else
+            ui::ShowInfo(nullptr, text);
+        EXPECT_EQ(shown, text);
+        EXPECT_EQ(format, Qt::PlainText);
+    }
 }
 
 TEST(DesktopServices, addressesGetAScheme)

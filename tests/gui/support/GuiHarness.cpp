@@ -1,5 +1,6 @@
 #include "gui/support/GuiHarness.h"
 
+#include "support/WaitFor.h"
 #include "ui/common/LanguageSource.h"
 
 #include <QFile>
@@ -125,6 +126,18 @@ DealerProcess::DealerProcess(const TerminalHome& home)
     m_ok = m_process.start(program, ports + QStringList{QStringLiteral("--db"), QStringLiteral(":memory:")}, m_tradePort,
                            10000);
     if (!m_ok) m_error = QStringLiteral("zepora-dealer did not come up: ") + m_process.output();
+}
+
+bool DealerProcess::command(const QString& line, const QString& expect)
+{
+    const qsizetype before = m_process.output().size();
+    if (!m_process.write((line + QLatin1Char('\n')).toUtf8())) return false;
+    return waitFor(
+        [&] {
+            const QStringList lines = m_process.output().mid(before).split(QLatin1Char('\n'));
+            return lines.contains(expect);
+        },
+        5000);
 }
 
 } // namespace zepora::test

@@ -68,8 +68,9 @@ public:
     quint16 tradePort() const { return m_tradePort; }
     quint16 tickPort() const { return m_tickPort; }
     quint16 newsPort() const { return m_newsPort; }
-    // Sends one operator command line ("mail S|T", "news T|D", ...).
-    bool command(const QString& line) { return m_process.write((line + QLatin1Char('\n')).toUtf8()); }
+    // Runs an operator command ("mail S|T", "news T|D", "fund DEMO1 DV 12.5 test") and waits for its answer
+    // line; true when the answer was `expect`.
+    bool command(const QString& line, const QString& expect = QStringLiteral("ok"));
     void stop() { m_process.stop(); }
 
 private:
