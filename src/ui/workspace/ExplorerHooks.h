@@ -25,7 +25,7 @@ struct ExplorerHooks {
                        const std::string& dsymbol)>
         OpenChart;
     std::function<bool()> HasChart;
-    // The fund page: until the embedded view exists the address opens in the browser.
+    // The fund page of an address: opened in the browser (the account dialogs add a dialog keeping it).
     std::function<void(const std::string& url)> FundDialog;
     // An address for the browser ("http://" added when missing) or for the desktop as it is.
     std::function<void(const std::string& url)> OpenInBrowser;
