@@ -120,6 +120,7 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
         {"close all", [&] { engine->closeAll("DEMO1", c); }},
         {"password", [&] { engine->changePassword("DEMO1", "DEMO1", 0, "0123456789abcdef"); }},
         {"registration", [&] { engine->registerCustomer(newcomer, id); }},
+        {"fund", [&] { engine->fundMovement("DEMO1", "DP", 100, "", c, id); }},
     };
     for (const auto& [what, change] : changes) {
         c = ChangeSet();
@@ -133,6 +134,9 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
     EXPECT_TRUE(price(1944.90).empty()) << "the stop fired without being stored";
     EXPECT_TRUE(engine->chargeOvernight().empty());
     EXPECT_TRUE(engine->overnightDue());
+    EXPECT_TRUE(engine->creditDividends().empty());
+    EXPECT_TRUE(engine->dividendsDue());
+    EXPECT_EQ(bookOf(*engine, "DEMO1"), before);
     EXPECT_EQ(engine->billsOf("DEMO1", 1, "").size(), 1u);
 
     lock.release();
@@ -142,6 +146,8 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
     EXPECT_TRUE(engine->billsOf("DEMO1", 1, "").empty());
     engine->retryOvernight();
     EXPECT_FALSE(engine->overnightDue());
+    EXPECT_FALSE(engine->retryDividends().empty());
+    EXPECT_FALSE(engine->dividendsDue());
     EXPECT_EQ(storeProblems(*store), std::vector<std::string>());
     TradingEngine reloaded(*store);
     EXPECT_EQ(bookOf(*engine, "DEMO1"), bookOf(reloaded, "DEMO1"));
