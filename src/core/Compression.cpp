@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 
 namespace zepora::core {
@@ -33,7 +34,10 @@ void DecompressBlockInto(std::string_view block, Bytes& out)
     const auto declared = static_cast<std::uint32_t>(getLE32(block.data()));
     if (declared > kMaxBlockLength)
         throw CompressionError("declared length " + std::to_string(declared) + " above the limit");
-    out.resize(declared);
+    // The buffer grows with what the stream really inflates to: a few bytes declaring megabytes
+    // must not cost megabytes of memory each time.
+    constexpr std::size_t kFirstChunk = 64 * 1024;
+    out.resize(std::min<std::size_t>(declared, kFirstChunk));
 
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
@@ -41,8 +45,15 @@ void DecompressBlockInto(std::string_view block, Bytes& out)
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data() + 4));
     zs.avail_in = static_cast<uInt>(block.size() - 4);
     zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(declared);
+    zs.avail_out = static_cast<uInt>(out.size());
     int rc = inflate(&zs, Z_FINISH);
+    while (rc == Z_BUF_ERROR && zs.avail_out == 0 && out.size() < declared) {
+        const std::size_t done = out.size();
+        out.resize(std::min<std::size_t>(declared, done * 2));
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + done);
+        zs.avail_out = static_cast<uInt>(out.size() - done);
+        rc = inflate(&zs, Z_FINISH);
+    }
     // A zero-length output buffer makes zlib answer Z_BUF_ERROR even for a complete empty stream.
     if (rc == Z_BUF_ERROR && declared == 0 && zs.avail_in > 0) {
         unsigned char spare;

@@ -39,3 +39,23 @@ TEST(Compression, refusesDamagedOversizedAndMismatchedBlocks)
     for (Bytes* b : {&wrongLength, &oversized, &damaged, &tooShort})
         EXPECT_THROW(DecompressBlock(*b), CompressionError);
 }
+
+// A few bytes that declare megabytes are refused without the megabytes being taken; a block that really
+// inflates to more than the first buffer still comes out whole.
+TEST(Compression, memoryFollowsWhatTheStreamHoldsNotWhatItDeclares)
+{
+    Bytes liar = "abc";
+    CompressBlock(liar);
+    const std::uint32_t big = 60u * 1024u * 1024u;
+    for (int i = 0; i < 4; ++i) liar[i] = static_cast<char>(big >> (8 * i));
+    Bytes out;
+    EXPECT_THROW(DecompressBlockInto(liar, out), CompressionError);
+    EXPECT_LT(out.capacity(), 1024u * 1024u);
+
+    Bytes large;
+    for (int i = 0; i < 300000; ++i) large += static_cast<char>('a' + (i * 7919) % 26);
+    Bytes block = large;
+    CompressBlock(block);
+    DecompressBlockInto(block, out);
+    EXPECT_EQ(out, large);
+}
