@@ -30,23 +30,35 @@ DealerConnection* DealerConnection::accept(QTcpSocket* socket, const std::string
     return new DealerConnection(socket, service, guard, std::move(address), parent);
 }
 
+DealerConnection* DealerConnection::detached(const std::string& service, PeerGuard& guard, FrameSink sink,
+                                             QObject* parent)
+{
+    std::string reason;
+    if (!guard.admit("detached", reason)) return nullptr;
+    auto* conn = new DealerConnection(nullptr, service, guard, "detached", parent);
+    conn->m_sink = std::move(sink);
+    return conn;
+}
+
 DealerConnection::DealerConnection(QTcpSocket* socket, std::string service, PeerGuard& guard, std::string address,
                                    QObject* parent)
-    : QObject(parent), m_socket(socket), m_service(std::move(service)), m_address(std::move(address)), m_guard(guard),
-      m_limits(guard.limits()), m_reader(false, m_limits.maxFrame)
+    : QObject(parent), m_socket(socket), m_service(std::move(service)), m_peer(address), m_address(std::move(address)),
+      m_guard(guard), m_limits(guard.limits()), m_reader(false, m_limits.maxFrame)
 {
-    m_socket->setParent(this);
-    // Answers and pushes are small and must not wait for the peer's acknowledgements.
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_peer = m_socket->peerAddress().toString().toStdString() + ":" + std::to_string(m_socket->peerPort());
     m_reader.setBodyHandler([this](std::string_view raw) { onBody(raw); });
     m_reader.setFaultHandler([this](net::TFrameReader::Fault, const std::string& msg) { abort(msg); });
-    connect(m_socket, &QTcpSocket::readyRead, this, &DealerConnection::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &DealerConnection::finish);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState) finish();
-    });
-    std::fprintf(stderr, "%s: connection from %s\n", m_service.c_str(), m_peer.c_str());
+    if (m_socket) {
+        m_socket->setParent(this);
+        // Answers and pushes are small and must not wait for the peer's acknowledgements.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_peer = m_address + ":" + std::to_string(m_socket->peerPort());
+        connect(m_socket, &QTcpSocket::readyRead, this, &DealerConnection::onReadyRead);
+        connect(m_socket, &QTcpSocket::disconnected, this, &DealerConnection::finish);
+        connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+            if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState) finish();
+        });
+        std::fprintf(stderr, "%s: connection from %s\n", m_service.c_str(), m_peer.c_str());
+    }
     m_lastInputMs = QDateTime::currentMSecsSinceEpoch();
     // Checked a few times per idle period, so a connection goes soon after its time is up.
     m_watch.setInterval(std::clamp(m_limits.idleSeconds * 250, 100, 5000));
@@ -74,13 +86,18 @@ void DealerConnection::watch()
 
 void DealerConnection::onReadyRead()
 {
-    m_lastInputMs = QDateTime::currentMSecsSinceEpoch();
     char buf[16384];
     while (m_open && m_socket && m_socket->bytesAvailable() > 0) {
         const qint64 n = m_socket->read(buf, sizeof buf);
         if (n <= 0) break;
-        m_reader.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        receive(std::string_view(buf, static_cast<std::size_t>(n)));
     }
+}
+
+void DealerConnection::receive(std::string_view bytes)
+{
+    m_lastInputMs = QDateTime::currentMSecsSinceEpoch();
+    if (m_open) m_reader.feed(bytes);
 }
 
 void DealerConnection::onBody(std::string_view raw)
@@ -127,14 +144,15 @@ bool DealerConnection::decodeBlock(std::string_view block, std::string& error)
 
 bool DealerConnection::send(std::string_view body)
 {
-    if (!m_open || !m_socket) return false;
-    if (m_socket->bytesToWrite() > m_limits.maxPendingOutput) {
+    if (!m_open || (!m_socket && !m_sink)) return false;
+    if (m_socket && m_socket->bytesToWrite() > m_limits.maxPendingOutput) {
         abort("peer does not read");
         return false;
     }
     m_out.clear();
     net::AppendFrame(m_out, body, true);
-    m_socket->write(m_out.data(), static_cast<qint64>(m_out.size()));
+    if (m_socket) m_socket->write(m_out.data(), static_cast<qint64>(m_out.size()));
+    else m_sink(m_out);
     return true;
 }
 

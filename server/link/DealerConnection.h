@@ -28,7 +28,14 @@ public:
     // A connection for an accepted socket, or null (the socket closed, one log line) when the guard's
     // connection caps are full. The connection holds its place in the guard until it goes.
     static DealerConnection* accept(QTcpSocket* socket, const std::string& service, PeerGuard& guard, QObject* parent);
+    // A connection without a socket, to drive the request path directly: bytes come in through
+    // receive(), and every frame sent goes to `sink`.
+    using FrameSink = std::function<void(std::string_view frame)>;
+    static DealerConnection* detached(const std::string& service, PeerGuard& guard, FrameSink sink, QObject* parent);
     ~DealerConnection() override;
+
+    // Bytes as they arrive from the peer, in any chunking.
+    void receive(std::string_view bytes);
 
     void setBodyHandler(BodyHandler h) { m_onBody = std::move(h); }
     void setClosedHandler(ClosedHandler h) { m_onClosed = std::move(h); }
@@ -72,6 +79,7 @@ private:
     core::Bytes m_out;
     BodyHandler m_onBody;
     ClosedHandler m_onClosed;
+    FrameSink m_sink;
     bool m_open = true;
     bool m_finished = false;
     std::uint64_t m_framesIn = 0;

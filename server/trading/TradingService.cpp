@@ -26,17 +26,21 @@ bool TradingService::listen(const QHostAddress& address, quint16 port) { return 
 void TradingService::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        auto* conn = DealerConnection::accept(socket, "trading", m_guard, this);
-        if (!conn) continue;
-        m_sessions.push_back(std::make_unique<TradingSession>(*this, conn));
-        TradingSession* session = m_sessions.back().get();
-        conn->setClosedHandler([this, session] {
-            // The session goes once the current event is done: it may be on the stack right now.
-            QMetaObject::invokeMethod(this, [this, session] {
-                m_sessions.remove_if([session](const auto& s) { return s.get() == session; });
-            }, Qt::QueuedConnection);
-        });
+        if (auto* conn = DealerConnection::accept(socket, "trading", m_guard, this)) adopt(conn);
     }
+}
+
+TradingSession& TradingService::adopt(DealerConnection* conn)
+{
+    m_sessions.push_back(std::make_unique<TradingSession>(*this, conn));
+    TradingSession* session = m_sessions.back().get();
+    conn->setClosedHandler([this, session] {
+        // The session goes once the current event is done: it may be on the stack right now.
+        QMetaObject::invokeMethod(this, [this, session] {
+            m_sessions.remove_if([session](const auto& s) { return s.get() == session; });
+        }, Qt::QueuedConnection);
+    });
+    return *session;
 }
 
 void TradingService::pushTo(const std::string& custId, std::int16_t command, std::string_view payload)

@@ -26,6 +26,8 @@ public:
     ~TradingService() override;
 
     bool listen(const QHostAddress& address, quint16 port);
+    // Runs a session on a connection (one accepted here, or a detached one); the session goes with it.
+    TradingSession& adopt(DealerConnection* conn);
     quint16 port() const { return m_server.serverPort(); }
 
     TradingEngine& engine() { return m_engine; }

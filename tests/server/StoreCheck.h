@@ -16,6 +16,7 @@
 #include "model/TCustHistoryItem.h"
 #include "model/TCustomerItem.h"
 #include "server/store/DealerStore.h"
+#include "server/trading/TradingEngine.h"
 
 #include <cmath>
 #include <map>
@@ -121,6 +122,23 @@ inline std::vector<std::string> storeProblems(DealerStore& store)
     if (counterValue(store, "bill") < maxBill) say("bill counter behind the numbers in use");
     if (counterValue(store, "history") < maxHistory) say("history counter behind the rows");
     if (counterValue(store, "fund") < maxFund) say("fund counter behind the rows");
+    return out;
+}
+
+// An account and its open and pending bills as an engine holds them, in a form two engines (one
+// working, one fresh from the store) can be compared by.
+inline std::string bookText(TradingEngine& e, const std::string& custId)
+{
+    model::TCustomerItem* c = e.customer(custId);
+    if (!c) return "no account";
+    e.recalcAccount(*c);
+    std::string out = c->CustId + " balance " + std::to_string(c->Balance) + " prms " + std::to_string(c->Prms) +
+                      " password " + c->password;
+    for (int state : {1, 2})
+        for (const model::TCustBillItem* b : e.billsOf(custId, state, ""))
+            out += "\n" + b->BillId + " state " + std::to_string(b->State) + " closed " + std::to_string(b->CloseQty) +
+                   " stop " + std::to_string(b->Stop) + " limit " + std::to_string(b->Limit) + " entry " +
+                   std::to_string(b->OpenPrice) + " prms " + std::to_string(b->Prms);
     return out;
 }
 

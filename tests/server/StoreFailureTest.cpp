@@ -34,22 +34,6 @@ private:
     bool m_held = true;
 };
 
-// The account and its bills as the engine holds them, in a form two engines can be compared by.
-std::string bookOf(TradingEngine& e, const std::string& custId)
-{
-    TCustomerItem* c = e.customer(custId);
-    if (!c) return "no account";
-    e.recalcAccount(*c);
-    std::string out = c->CustId + " balance " + std::to_string(c->Balance) + " prms " + std::to_string(c->Prms) +
-                      " password " + c->password;
-    for (int state : {1, 2})
-        for (const TCustBillItem* b : e.billsOf(custId, state, ""))
-            out += "\n" + b->BillId + " state " + std::to_string(b->State) + " closed " + std::to_string(b->CloseQty) +
-                   " stop " + std::to_string(b->Stop) + " entry " + std::to_string(b->OpenPrice) + " prms " +
-                   std::to_string(b->Prms);
-    return out;
-}
-
 std::unique_ptr<TCustBillItem> request(const std::string& symbol, int itype, int qty, const std::string& stype,
                                        double at, double stop)
 {
@@ -97,7 +81,7 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
     const TradeResult position = engine->newOrder("DEMO1", *request("XAUUSD", 1, 2, "MO", 0, 1945.00), c);
     const TradeResult pending = engine->newOrder("DEMO1", *request("XAUUSD", 1, 1, "EL", 1940.00, 0), c);
     ASSERT_TRUE(position.ok() && pending.ok());
-    const std::string before = bookOf(*engine, "DEMO1");
+    const std::string before = bookText(*engine, "DEMO1");
 
     StoreLock lock(path);
     TCustBillItem close;
@@ -126,7 +110,7 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
         c = ChangeSet();
         EXPECT_THROW(change(), StoreError) << what;
         EXPECT_TRUE(c.empty()) << what << ": pushes of a change that was not stored";
-        EXPECT_EQ(bookOf(*engine, "DEMO1"), before) << what;
+        EXPECT_EQ(bookText(*engine, "DEMO1"), before) << what;
     }
     EXPECT_EQ(engine->customer("DEMO6"), nullptr);
 
@@ -150,7 +134,7 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
     EXPECT_FALSE(engine->dividendsDue());
     EXPECT_EQ(storeProblems(*store), std::vector<std::string>());
     TradingEngine reloaded(*store);
-    EXPECT_EQ(bookOf(*engine, "DEMO1"), bookOf(reloaded, "DEMO1"));
+    EXPECT_EQ(bookText(*engine, "DEMO1"), bookText(reloaded, "DEMO1"));
 }
 
 // The dealer itself, with a client signed in: a locked store during an operator command and during a
