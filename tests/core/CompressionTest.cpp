@@ -53,7 +53,7 @@ TEST(Compression, memoryFollowsWhatTheStreamHoldsNotWhatItDeclares)
     EXPECT_LT(out.capacity(), 1024u * 1024u);
 
     Bytes large;
-    for (int i = 0; i < 300000; ++i) large += static_cast<char>('a' + (i * 7919) % 26);
+    for (unsigned i = 0; i < 300000; ++i) large += static_cast<char>('a' + (i * 7919u) % 26);
     Bytes block = large;
     CompressBlock(block);
     DecompressBlockInto(block, out);
