@@ -126,6 +126,18 @@ public:
     void AddIndicator(const std::string& name, bool apply);
     void ApplyTemplate();
     static const std::vector<std::string>& DefaultIndicators();
+    // The library was edited (the indicator configuration dialog): the template is applied again.
+    void LibraryChanged();
+    // The template name whose formula a pane runs (pane 0: the first overlay); empty when the pane runs
+    // a formula of the user's, or nothing.
+    std::string PaneIndicator(int pane) const;
+    // Puts a formula of the user's into a shown pane: `compile` compiles it into the pane's engine
+    // (CompileText, CompileFile). The pane runs it until the template is applied again. False when the
+    // pane is not shown or the compile fails; the engine then keeps its program and its error text says why.
+    bool CompilePane(int pane, const std::function<bool(formula::TGS&)>& compile);
+    // Data loaded from a file stays as it is until the next ClearChart: live updates leave it alone.
+    void HoldFileData() { m_fileData = true; }
+    bool HoldsFileData() const { return m_fileData; }
 
     // ---- what the chart shows
     int ActivePane() const { return m_activePane; }
@@ -243,6 +255,7 @@ private:
     std::vector<float> m_dynaInfo, m_finance, m_indexRecord;
     formula::TIndicators* m_library = nullptr;
     std::vector<std::string> m_template;
+    bool m_fileData = false;
     std::vector<std::pair<int, std::string>> m_pendingMessages;
 };
 

@@ -104,6 +104,7 @@ void TGP::ClearChart()
     m_props.StkName.clear();
     m_props.StkLabel.clear();
     m_props.Week.clear();
+    m_fileData = false;
     m_view.leftBar = 0;
     m_newestShown = true;
     forEngines([](Pane& p) {
@@ -141,6 +142,8 @@ bool TGP::LoadSeries(const std::string& name, const double* values, int count, b
 
 bool TGP::UpdateSeries(const std::string& name, bool append, bool run, double value)
 {
+    if (m_fileData)
+        return true;
     formula::TGS& master = *m_panes[0]->engine;
     if (append) {
         const formula::Tbian* series = fedSeries(name);

@@ -93,6 +93,23 @@ void TGP::compileInto(int engine, const std::string& runText)
     p.engine->CompileText(runText);
 }
 
+namespace {
+
+std::string paramText(const formula::TGS& engine)
+{
+    std::string params;
+    for (const formula::Param& slot : engine.Params()) {
+        if (slot.name.empty())
+            continue;
+        if (!params.empty())
+            params += ",";
+        params += std::to_string(slot.current);
+    }
+    return params;
+}
+
+} // namespace
+
 // A pane's title is the indicator's title with its current parameter values: "平滑异同平均线(12,26,9)".
 void TGP::setPaneTitle(int pane, const std::string& name)
 {
@@ -100,15 +117,36 @@ void TGP::setPaneTitle(int pane, const std::string& name)
     p.indicator = name;
     const formula::TIndicator* ind = m_library ? m_library->Find(name) : nullptr;
     p.engine->IndicatorName = ind && !ind->STitle.empty() ? ind->STitle : name;
-    std::string params;
-    for (const formula::Param& slot : p.engine->Params()) {
-        if (slot.name.empty())
-            continue;
-        if (!params.empty())
-            params += ",";
-        params += std::to_string(slot.current);
+    p.engine->ParamText = paramText(*p.engine);
+}
+
+void TGP::LibraryChanged()
+{
+    ApplyTemplate();
+}
+
+std::string TGP::PaneIndicator(int pane) const
+{
+    return pane >= 0 && pane < kPanes ? m_panes[static_cast<size_t>(pane)]->indicator : std::string();
+}
+
+bool TGP::CompilePane(int pane, const std::function<bool(formula::TGS&)>& compile)
+{
+    if (pane < 0 || pane >= m_props.TechWindows || pane >= kPanes)
+        return false;
+    Pane& p = *m_panes[static_cast<size_t>(pane)];
+    p.shown.clear();
+    if (!compile(*p.engine))
+        return false;
+    p.indicator.clear();
+    // The price pane's title is the symbol's; another pane takes the formula's own header.
+    if (pane > 0) {
+        const formula::TGS& e = *p.engine;
+        p.engine->IndicatorName = e.TechTitle().empty() ? e.TechName() : e.TechTitle();
+        p.engine->ParamText = paramText(e);
     }
-    p.engine->ParamText = params;
+    Redraw();
+    return true;
 }
 
 } // namespace zepora::chart
