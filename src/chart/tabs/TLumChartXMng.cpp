@@ -38,9 +38,13 @@ TLumChartXMng::~TLumChartXMng()
 void TLumChartXMng::Init()
 {
     std::string error;
-    const std::string path = core::ToNativePath(core::JoinPath({core::DataDir(), "Chart.ind"}));
-    if (!formula::LoadIndicatorsOrDefaults(*m_library, path, &error))
+    if (!formula::LoadIndicatorsOrDefaults(*m_library, LibraryFile(), &error))
         core::WriteLogFmt("Chart.ind: %s", error.c_str());
+}
+
+std::string TLumChartXMng::LibraryFile() const
+{
+    return core::ToNativePath(core::JoinPath({core::DataDir(), "Chart.ind"}));
 }
 
 std::string TLumChartXMng::TemplateFile() const

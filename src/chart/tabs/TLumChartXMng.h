@@ -49,6 +49,13 @@ public:
     formula::TIndicators& Library() { return *m_library; }
     // The template file ("chartind.dat" of the data directory).
     std::string TemplateFile() const;
+    // The library file the charts read and the configuration dialog writes ("Chart.ind" of the data
+    // directory).
+    std::string LibraryFile() const;
+    // The indicator configuration dialog on the shared library. After "确定" the library is saved and
+    // every chart applies its template again. False when cancelled or when saving failed (told through
+    // OnMessage; the charts follow the edited library all the same).
+    bool ShowIndicatorSettings(bool editable = true);
 
     // Activates the tab of that symbol and period, else opens a chart in the empty first tab or a new
     // one. False when a sixth tab would be needed or the period has no bars.

@@ -5,6 +5,7 @@ target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TLumChartTabSheet.h
   ${CMAKE_CURRENT_LIST_DIR}/TLumChartXMng.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TLumChartXMng.h
+  ${CMAKE_CURRENT_LIST_DIR}/TLumChartXMngSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TfrmStockChart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TfrmStockChart.h
 )

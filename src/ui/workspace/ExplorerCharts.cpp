@@ -92,9 +92,11 @@ void TfrmExplorer::connectChartActions()
     };
     connect(actTrade_Sell, &QAction::triggered, this, [tradeFromChart] { tradeFromChart(TTradeType::ttSell); });
     connect(actTrade_Buy, &QAction::triggered, this, [tradeFromChart] { tradeFromChart(TTradeType::ttBuy); });
-    // Drawing tools, deleting a drawing and the chart properties come with the chart's interaction.
+    // The indicator library of every chart, editable.
+    connect(actChart_Option, &QAction::triggered, this, [this] { ChartMng->ShowIndicatorSettings(true); });
+    // Drawing tools and deleting a drawing come with the chart's interaction.
     for (QAction* a : {actChart_LineTrend, actChart_GannFan, actChart_FibonacciArcs, actChart_FibonacciRetracements,
-                       actChart_AddText, actChart_Remove, actChart_Option})
+                       actChart_AddText, actChart_Remove})
         connect(a, &QAction::triggered, this, [this] {
             ShowInfo(this, FromGbk(m_dm.Resources->GetText("frmStockChart", "ChartToolMissing",
                                                             core::Utf8ToGbk("此功能尚未提供."))));

@@ -117,7 +117,7 @@ TEST(ChartWindow, periodsBarStyleCrosshairAndTheMissingTools)
 
     const std::size_t before = boxes.shown().size();
     c.w.actChart_LineTrend->trigger();
-    c.w.actChart_Option->trigger();
+    c.w.actChart_AddText->trigger();
     EXPECT_EQ(boxes.shown().size(), before + 2); // each says it is not there yet
 }
 
