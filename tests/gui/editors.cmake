@@ -5,4 +5,5 @@ list(APPEND gui_test_sources
   editors/IndicatorDialogsTest.cpp
   editors/IndicatorSettingsTest.cpp
   editors/ChartFormulaCommandsTest.cpp
+  editors/EditorLanguageTest.cpp
 )
