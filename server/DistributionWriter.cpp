@@ -4,6 +4,9 @@
 #include "core/Gbk.h"
 #include "model/TSoftDistribution.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zepora::dealer {
 
 std::string DemoBitmap()
@@ -36,13 +39,40 @@ std::string DemoBitmap()
 
 std::string DemoGif()
 {
-    // A 1 x 1 GIF89a with a two-colour table (one dark blue pixel).
-    static const unsigned char gif[] = {
-        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-        0x10, 0x20, 0x60, 0xFF, 0xFF, 0xFF,
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
-        0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-    return std::string(reinterpret_cast<const char*>(gif), sizeof gif);
+    // A 160 x 32 banner in sixteen shades of blue (darker edges, a lighter band across the middle), LZW coded
+    // without compression: a clear code before every run of twelve pixels keeps every code five bits wide.
+    constexpr int w = 160, h = 32, kClear = 16, kEnd = 17, kRun = 12;
+    core::Bytes b = "GIF89a";
+    core::putLE16(b, w);
+    core::putLE16(b, h);
+    b += {char(0xF3), 0, 0}; // global table of 16 colours
+    for (int i = 0; i < 16; ++i) b += {char(10 + i * 6), char(30 + i * 10), char(90 + i * 10)};
+    b += {0x2C, 0, 0, 0, 0};
+    core::putLE16(b, w);
+    core::putLE16(b, h);
+    b += {0, 4}; // no local table; codes start from four-bit pixels
+    core::Bytes codes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](int code) {
+        bits |= std::uint32_t(code) << count;
+        for (count += 5; count >= 8; count -= 8, bits >>= 8) codes.push_back(char(bits & 0xFF));
+    };
+    for (int i = 0; i < w * h; ++i) {
+        if (i % kRun == 0) put(kClear);
+        const int x = i % w, y = i / w;
+        const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+        put(edge < 2 ? 0 : std::min(15, 4 + x * 8 / w + (y > 10 && y < 22 ? 4 : 0)));
+    }
+    put(kEnd);
+    if (count > 0) codes.push_back(char(bits & 0xFF));
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+        b.push_back(char(n));
+        b.append(codes, at, n);
+    }
+    b += {0, 0x3B};
+    return b;
 }
 
 bool WriteDistribution(const DealerOptions& o, const std::string& path, std::string& error)

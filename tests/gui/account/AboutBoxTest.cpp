@@ -89,7 +89,7 @@ TEST(AboutBox, theMainWindowsAboutActionShowsTheDistributionAndTheBuildsVersion)
     ui::TfrmExplorer window(*s.dm);
     ui::InstallAccountDialogs(window, *s.dm);
     QString version, company, statement;
-    bool picture = false;
+    QImage picture;
     test::ModalDriver driver([&](QWidget* d) {
         auto* box = qobject_cast<ui::TfrmAbout*>(d);
         if (!box) {
@@ -99,7 +99,7 @@ TEST(AboutBox, theMainWindowsAboutActionShowsTheDistributionAndTheBuildsVersion)
         version = box->Label4->text();
         company = box->Label3->text();
         statement = box->Memo1->toPlainText();
-        picture = !box->Image1->pixmap().isNull();
+        picture = box->Image1->pixmap().toImage();
         test::ShootAccountWindow(box, "about");
         box->btnOK->click();
     });
@@ -109,5 +109,10 @@ TEST(AboutBox, theMainWindowsAboutActionShowsTheDistributionAndTheBuildsVersion)
     EXPECT_FALSE(version.isEmpty());
     EXPECT_EQ(company, Utf8("演示交易商"));
     EXPECT_TRUE(statement.startsWith(Utf8("演示交易商的演示环境"))) << statement.toStdString();
-    EXPECT_TRUE(picture);
+    // The demo dealer's company banner decodes whole: its dark frame and, at the far end of the middle band,
+    // its lightest shade.
+    ASSERT_EQ(picture.size(), QSize(160, 32));
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(10, 30, 90));
+    EXPECT_EQ(picture.pixelColor(157, 16), QColor(100, 180, 240));
+    EXPECT_EQ(picture.pixelColor(157, 5), QColor(76, 140, 200));
 }

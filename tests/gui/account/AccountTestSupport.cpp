@@ -23,6 +23,8 @@ void ShootAccountWindow(QWidget* window, const char* name)
 {
     const QString dir = QDir::current().filePath(QStringLiteral("account-shots"));
     QDir().mkpath(dir);
+    // A text set just before the grab has its layout request still queued: the picture would show it clipped.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QString error;
     EXPECT_TRUE(ui::GrabToPng(window, dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), &error))
         << error.toStdString();
