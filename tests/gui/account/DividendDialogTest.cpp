@@ -88,6 +88,21 @@ TEST(DividendDialog, listsTheDividendsTheDealerBooksWithTheirSum)
     EXPECT_EQ(dialog.StringGrid1->rowCount(), 2);
     EXPECT_EQ(dialog.Label3->text(), Utf8("红利收益： "));
     EXPECT_TRUE(boxes.shown().empty());
+
+    // A query that gets no answer clears what the last one showed and says so.
+    dialog.dtpStartDate->setDate(today.addDays(-1));
+    dialog.dtpEndDate->setDate(today);
+    dialog.AdvGlowButton1->click();
+    ASSERT_EQ(dialog.StringGrid1->rowCount(), 3);
+    s.dealer->stop();
+    dialog.AdvGlowButton1->click();
+    EXPECT_EQ(dialog.StringGrid1->rowCount(), 2);
+    EXPECT_EQ(row(dialog.StringGrid1, 0), QStringList(4, QString()));
+    EXPECT_EQ(dialog.Label3->text(), Utf8("红利收益： "));
+    EXPECT_TRUE(dialog.AdvGlowButton1->isEnabled());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, Utf8("信息"));
+    EXPECT_EQ(boxes.lastText(), Utf8("红利查询失败, 请稍后再试."));
 }
 
 TEST(DividendDialog, theMenuEntryIsThereOnlyWhenTheDealerPaysDividends)
