@@ -120,7 +120,7 @@ TEST_F(LockedStore, everyFailedChangeLeavesTheBookAsTheStoreHasIt)
     EXPECT_TRUE(engine->overnightDue());
     EXPECT_TRUE(engine->creditDividends().empty());
     EXPECT_TRUE(engine->dividendsDue());
-    EXPECT_EQ(bookOf(*engine, "DEMO1"), before);
+    EXPECT_EQ(bookText(*engine, "DEMO1"), before);
     EXPECT_EQ(engine->billsOf("DEMO1", 1, "").size(), 1u);
 
     lock.release();
