@@ -10,6 +10,7 @@
 
 #include <QHostAddress>
 
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -219,9 +220,13 @@ void Dealer::sendMail(const std::string& utf8Subject, const std::string& utf8Con
 std::string Dealer::fundCommand(const std::string& args)
 {
     std::istringstream in(args);
-    std::string account, type;
+    std::string account, type, amountText;
     double amount = 0;
-    if (!(in >> account >> type >> amount)) return "usage: fund ACCOUNT TYPE AMOUNT [DES]";
+    // The whole amount must be a number: "100x" moves nothing rather than 100 described "x".
+    const bool read = static_cast<bool>(in >> account >> type >> amountText);
+    const char* end = amountText.data() + amountText.size();
+    const auto [stop, ec] = std::from_chars(amountText.data(), end, amount);
+    if (!read || ec != std::errc() || stop != end) return "usage: fund ACCOUNT TYPE AMOUNT [DES]";
     std::string des;
     std::getline(in >> std::ws, des);
     ChangeSet changes;

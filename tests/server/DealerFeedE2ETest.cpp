@@ -1,5 +1,9 @@
-// End-to-end: quotes, bars, mails and broadcasts, and connections that misbehave.
+// End-to-end: quotes, bars, mails and broadcasts, operator fund movements, and connections that misbehave.
 #include "DealerE2EFixture.h"
+#include "core/DateTimeUtils.h"
+#include "core/Gbk.h"
+#include "model/TCustFundItem.h"
+#include "serial/TSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +174,30 @@ TEST_F(DealerE2E, mailsAndBroadcastsReachSessionsThatStartedTheirPushes)
 
     ASSERT_TRUE(quiet->request(301, "DEMO2", f));
     for (const Frame& p : quiet->pushes) EXPECT_TRUE(p.command != 6514 && p.command != 6600);
+}
+
+TEST_F(DealerE2E, theFundCommandMovesTheBalanceAndPushesTheAccount)
+{
+    auto owner = signedIn("DEMO1");
+    const double before = dealer->engine().customer("DEMO1")->Balance;
+    for (const char* bad : {"fund DEMO1 DP", "fund DEMO1 DP 100x", "fund DEMO1 DP x100", "fund DEMO1 DP 1,5"})
+        EXPECT_EQ(dealer->adminCommand(bad), "usage: fund ACCOUNT TYPE AMOUNT [DES]") << bad;
+    EXPECT_EQ(dealer->adminCommand("fund DEMO1 DP nan"), "the amount must be a number other than 0");
+    EXPECT_EQ(dealer->adminCommand("fund DEMO1 ZZ 5"), "unknown fund type ZZ (DP WH PL PF CF FC AD DV)");
+    EXPECT_DOUBLE_EQ(dealer->engine().customer("DEMO1")->Balance, before);
+    EXPECT_TRUE(owner->pushes.empty());
+
+    EXPECT_EQ(dealer->adminCommand("fund DEMO1 DV 12.5 月度 红利"), "ok");
+    Frame f;
+    ASSERT_TRUE(owner->takePush(301, f)) << "the account was not pushed";
+    auto pushed = decodeAll<TCustomerItem>(f.payload);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_DOUBLE_EQ(pushed[0]->Balance, before + 12.5);
+    const std::string funds = dealer->engine().queryFunds("DEMO1", 0, core::NowDateTime() + 1, "DV");
+    std::string_view rest = funds;
+    TCustFundItem last;
+    while (!rest.empty()) rest.remove_prefix(serial::decodeRecord(last, rest));
+    EXPECT_EQ(last.DES, core::Utf8ToGbk("月度 红利"));
 }
 
 TEST(DealerOptions, distributionFileNamesThisDealer)
