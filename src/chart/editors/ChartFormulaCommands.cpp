@@ -30,6 +30,18 @@ bool isComment(const std::string& line)
 
 } // namespace
 
+QStringList SplitNotes(const std::string& formulaText, std::vector<std::string>* code)
+{
+    QStringList notes;
+    for (const std::string& line : formula::splitLines(formulaText)) {
+        if (isComment(line))
+            notes.append(FromGbk(line.substr(line.find('*') + 1)));
+        else if (code)
+            code->push_back(line);
+    }
+    return notes;
+}
+
 QString ChartFormulaCommands::text(const char* key, const char* chinese) const
 {
     return FromGbk(m_chart.Text(key, chinese));
@@ -96,13 +108,7 @@ bool ChartFormulaCommands::EditNotes(int pane)
     if (!hasFormula(pane))
         return false;
     std::vector<std::string> code;
-    QStringList notes;
-    for (const std::string& line : formula::splitLines(PaneFormula(pane))) {
-        if (isComment(line))
-            notes.append(FromGbk(line.substr(line.find('*') + 1)));
-        else
-            code.push_back(line);
-    }
+    const QStringList notes = SplitNotes(PaneFormula(pane), &code);
     TNotes dialog(&m_chart, m_chart.Resources);
     dialog.Memo1->setPlainText(notes.join(QLatin1Char('\n')));
     if (dialog.exec() != TNotes::kSaved)

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace zepora::chart {
 
 class TGP;
+
+// The usage notes of a formula (code page 936): its comment lines without their leading "*". The other
+// lines go to `code` when given.
+QStringList SplitNotes(const std::string& formulaText, std::vector<std::string>* code = nullptr);
 
 // The chart pane's formula commands, run on the pane the menu was opened over: 修改公式 (the formula
 // editor), 指标用法 (the notes), 打开公式 / 保存公式 (".WFC" files), 保存数据 / 加载数据 (".bin" raw-data
