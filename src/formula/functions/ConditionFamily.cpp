@@ -101,8 +101,9 @@ bool runFunction(TGS& engine, const std::string& target, const std::string& fnam
     RunCall call;
     if (!readRunCall(engine, fname, args, call))
         return false;
-    // Without A > B > 0 there is no span of bars to test: nothing is created.
-    if (fname == "last" && !(call.a > call.b && call.b > 0))
+    // A window from A bars ago to B bars ago needs A >= B >= 0; any other pair names no bars, and
+    // nothing is created.
+    if (fname == "last" && !(call.a >= call.b && call.b >= 0))
         return true;
     if (fname == "exist" && call.a < 1)
         return failWith(engine, {}, "EXIST(X,N) N不能小于1!");

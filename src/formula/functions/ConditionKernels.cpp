@@ -96,7 +96,7 @@ void every(std::span<const double> x, int n, std::span<double> y)
 
 void last(std::span<const double> x, int a, int b, std::span<double> y)
 {
-    // X must hold on bars i-a .. i-b: a run of at least a-b+1 bars ending at bar i-b.
+    // X must hold on bars i-a .. i-b (a >= b >= 0): a run of at least a-b+1 bars ending at bar i-b.
     const auto size = static_cast<Index>(x.size());
     const Index need = static_cast<Index>(a) - b + 1;
     Index run = 0;

@@ -41,6 +41,8 @@ TEST(ConditionKernels, runsMatchReferenceTable)
         {"LAST(X,3,1)", lastOf(3, 1), {1, 1, 1, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 0},
          "bars i-3..i-1 all non-zero; 0 while that reaches before bar 0"},
         {"LAST(X,2,1)", lastOf(2, 1), {1, 1, 1, 0, 1, 1, 1}, {0, 0, 1, 1, 0, 0, 1}, "by hand"},
+        {"LAST(X,0,0)", lastOf(0, 0), {1, 0, 2, -1}, {1, 0, 1, 1}, "X != 0 on the bar itself"},
+        {"LAST(X,1,1)", lastOf(1, 1), {0, 1, 0, 3}, {0, 0, 1, 0}, "one bar ago; 0 at bar 0"},
         {"SMA(X,3,1)", [](auto x, auto y) { k::sma(x, 3, 1, y); }, {3, 6, 9}, {1, 8.0 / 3, (9 + 16.0 / 3) / 3},
          "bar 0: X/N, then (M*X+(N-M)*Y)/N; by hand"},
         {"SMA(X,0,1)", [](auto x, auto y) { k::sma(x, 0, 1, y); }, {3, 6}, {0, 0}, "division by zero gives 0"},

@@ -91,10 +91,28 @@ TEST(Families, resultOverwritingItsOwnArgumentReadsTheOriginal)
 TEST(Families, windowResultsFollowTheSeriesCount)
 {
     TestEngine t;
-    ASSERT_EQ(3, t.runCode({"A:=STD(C,20)", "B:=HHV(H,3)", "D:=LAST(C,5,5)"}));
+    ASSERT_EQ(2, t.runCode({"A:=STD(C,20)", "B:=HHV(H,3)"}));
     EXPECT_EQ(std::vector<double>(10, 0.0), t.series("a")) << "fewer bars than N: target exists, nothing written";
     expectValues({10.8, 11.2, 11.3, 11.3, 11.3, 10.9, 11.6, 12.0, 12.1, 12.1}, t.series("b"), "HHV(H,3)");
-    EXPECT_EQ(nullptr, t->ResolveSeries("d")) << "LAST(X,5,5) creates nothing and the run goes on";
+}
+
+// LAST(X,A,B): 1 where X != 0 on every bar from A bars ago to B bars ago, 0 while that window reaches
+// before bar 0; a window with A < B or B < 0 names no bars, creates nothing, and the run goes on.
+TEST(Families, lastAsksEveryBarFromAToBBarsAgo)
+{
+    TestEngine t;
+    const double x[] = {1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    ASSERT_TRUE(t->AddSeries("x", x, 10));
+    const std::vector<std::string> code{"A:=LAST(X,0,0)", "B:=LAST(X,3,0)", "D:=LAST(X,2,2)", "E:=LAST(X,5,5)",
+                                        "F:=LAST(X,3,1)", "G:=LAST(X,2,3)", "K:=LAST(X,3,-1)", "M:=1"};
+    ASSERT_EQ(static_cast<int>(code.size()), t.runCode(code));
+    expectValues({1, 1, 0, 1, 1, 1, 1, 0, 1, 1}, t.series("a"), "LAST(X,0,0): X != 0 on the bar itself");
+    expectValues({0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, t.series("b"), "LAST(X,3,0): the last four bars");
+    expectValues({0, 0, 1, 1, 0, 1, 1, 1, 1, 0}, t.series("d"), "LAST(X,2,2): two bars ago");
+    expectValues({0, 0, 0, 0, 0, 1, 1, 0, 1, 1}, t.series("e"), "LAST(X,5,5): five bars ago");
+    expectValues({0, 0, 0, 0, 0, 0, 1, 1, 0, 0}, t.series("f"), "LAST(X,3,1): bars i-3 .. i-1");
+    EXPECT_EQ(nullptr, t->ResolveSeries("g")) << "LAST(X,2,3) creates nothing";
+    EXPECT_EQ(nullptr, t->ResolveSeries("k")) << "LAST(X,3,-1) creates nothing";
 }
 
 TEST(Families, mendedRunsAndCountersThroughTheEngine)
