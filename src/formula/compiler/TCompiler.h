@@ -26,6 +26,10 @@ class TCompiler {
 public:
     using Sink = std::function<void(const std::string&)>;
 
+    // Every code line may become a series of up to 20000 values when it runs, so a program longer than
+    // this is refused: far beyond any indicator, and it keeps one engine's memory bounded.
+    static constexpr int kMaxCodeLines = 1000;
+
     explicit TCompiler(const TFunclist& funcs, Sink show = {});
 
     // Compiles the source list (lines numbered from 0 in messages as line + 1).

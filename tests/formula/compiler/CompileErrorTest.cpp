@@ -54,6 +54,28 @@ TEST(CompileErrors, stopAtTheFirstFailingStatement)
     EXPECT_EQ(shown, 1);
 }
 
+TEST(CompileErrors, aProgramBeyondTheCodeLineLimitIsRefused)
+{
+    // The limit counts code lines, not source lines: each statement below is one code line, the last
+    // statement of line 1000 (index 999) is the one that reaches 1001.
+    std::string source;
+    for (int i = 0; i < 1000; ++i)
+        source += "A" + std::to_string(i) + ":=C+" + std::to_string(i) + ";\n";
+    const testing::Compiled fits = compileUtf8(source);
+    ASSERT_TRUE(fits.result.ok) << fits.result.error;
+    EXPECT_EQ(fits.result.code.size(), 1000u);
+
+    const testing::Compiled over = compileUtf8(source + "B:=MA(C,5)+1;\n");
+    EXPECT_FALSE(over.result.ok);
+    EXPECT_EQ(over.result.error, "第 1001 行:编译后的代码超过 1000 行的上限!");
+    EXPECT_TRUE(over.result.code.empty());
+
+    std::string eightThousand;
+    for (int i = 0; i < 8000; ++i)
+        eightThousand += "X" + std::to_string(i) + ":MA(C," + std::to_string(i % 50 + 1) + ");\n";
+    EXPECT_EQ(compileUtf8(eightThousand).result.error, "第 1001 行:编译后的代码超过 1000 行的上限!");
+}
+
 TEST(CompileErrors, commentsOnlyCompileToNoCode)
 {
     const testing::Compiled out = compileUtf8("* first\n# second\n   \n");

@@ -1,4 +1,5 @@
 #include "core/Gbk.h"
+#include "formula/compiler/TCompiler.h"
 #include "formula/compiler/TFunclist.h"
 #include "formula/library/FunctionHelp.h"
 #include "formula/library/IndicatorReference.h"
@@ -137,6 +138,12 @@ TEST(FunctionHelp, firstBlockIsInputAndEveryFunctionHasABlock)
     ASSERT_FALSE(mod.empty());
     EXPECT_EQ(mod[0], Utf8ToGbk("MOD 取余数"));
     EXPECT_TRUE(FunctionHelpBlock("CLOSE").empty()) << "reserved names have no block";
+    // The header block tells the limits of a formula, with the compiler's own words for the refusal.
+    std::string techName;
+    for (const auto& line : FunctionHelpBlock("TECHNAME")) techName += GbkToUtf8(line);
+    EXPECT_NE(techName.find("编译后的代码超过 " + std::to_string(TCompiler::kMaxCodeLines) + " 行的上限!"),
+              std::string::npos)
+        << techName;
     EXPECT_TRUE(FunctionHelpBlock("").empty());
 
     TGS engine;
