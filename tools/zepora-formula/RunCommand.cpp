@@ -39,7 +39,7 @@ int runCommand(const Args& args)
     zepora::formula::TGS engine;
     std::string lastShown;
     if (!loadAndCompile(engine, options, lastShown)) return 1;
-    printOut(zepora::formula::FormatTable(engine));
+    zepora::formula::WriteTable(engine, printOut);
     return 0;
 }
 

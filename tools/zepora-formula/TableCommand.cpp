@@ -30,7 +30,7 @@ int tableCommand(const Args& args)
     // The stored formula failed to compile or its run stopped early: say so, the data is still shown.
     if (!engine.ErrorText().empty() && engine.ErrorText() != lastShown) printError(engine.ErrorText());
     if (options.output.empty()) {
-        printOut(zepora::formula::FormatTable(engine));
+        zepora::formula::WriteTable(engine, printOut);
         return 0;
     }
     if (!zepora::formula::ExportTable(engine, options.output, &error)) {

@@ -4,6 +4,7 @@
 #include "formula/library/FormulaFile.h"
 #include "formula/runtime/TGS.h"
 #include "formula/runtime/Tbian.h"
+#include "formula/runtime/TextScan.h"
 
 #include <cstdio>
 #include <vector>
@@ -25,36 +26,41 @@ std::string format(const char* pattern, const char* text)
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
+// "%20.6f|": large magnitudes print in full, as the fixed format asks.
 std::string formatValue(double v)
 {
-    // Large magnitudes print in full, as the fixed format asks; the buffer covers any double.
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%20.6f|", v);
-    return std::string(buf, static_cast<std::size_t>(n));
+    return text::formatFixed(v, 6, 20) + "|";
 }
 
 } // namespace
 
-std::string FormatTable(const TGS& engine)
+void WriteTable(const TGS& engine, const std::function<void(const std::string&)>& write)
 {
     std::vector<const Tbian*> columns;
     for (const auto& s : engine.DataSeries()) columns.push_back(s.get());
     for (const auto& s : engine.Variables()) columns.push_back(s.get());
 
-    std::string out;
-    for (const auto& line : engine.CodeList()) out += line + "\r\n";
+    for (const auto& line : engine.CodeList()) write(line + "\r\n");
     std::string header = format("%-6s|", core::Utf8ToGbk("序号").c_str());
     for (const auto* s : columns) header += format("%20s|", s->name().c_str());
-    out += std::string(header.size(), '-') + "\r\n";
-    out += header + "\r\n";
+    write(std::string(header.size(), '-') + "\r\n");
+    write(header + "\r\n");
     const int bars = engine.BarCount();
+    std::string row;
     for (int i = 0; i < bars; ++i) {
         char number[32];
         std::snprintf(number, sizeof number, "%-6d|", i + 1);
-        out += number;
-        for (const auto* s : columns) out += formatValue(i < Tbian::kCapacity ? (*s)[i] : 0.0);
-        out += "\r\n";
+        row = number;
+        for (const auto* s : columns) row += formatValue(s->valueAt(i));
+        row += "\r\n";
+        write(row);
     }
+}
+
+std::string FormatTable(const TGS& engine)
+{
+    std::string out;
+    WriteTable(engine, [&out](const std::string& piece) { out += piece; });
     return out;
 }
 

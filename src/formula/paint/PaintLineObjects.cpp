@@ -1,6 +1,7 @@
 #include "formula/paint/PaintSupport.h"
 #include "formula/paint/TGSPainter.h"
 #include "formula/runtime/TGS.h"
+#include "formula/runtime/TextScan.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -35,14 +36,15 @@ Qt::PenStyle penStyleOf(std::uint8_t style)
     }
 }
 
-QString levelText(const char* format, double percent, double value)
+// "  Base %6.3f", "100.0%% %6.3f" and "%5.1f%% %6.3f".
+QString levelText(const std::string& label, double value)
 {
-    char buf[96];
-    if (percent < 0)
-        std::snprintf(buf, sizeof buf, format, value);
-    else
-        std::snprintf(buf, sizeof buf, format, percent, value);
-    return QString::fromLatin1(buf);
+    return QString::fromStdString(label + " " + text::formatFixed(value, 3, 6));
+}
+
+QString percentLevelText(double percent, double value)
+{
+    return levelText(text::formatFixed(percent, 1, 5) + "%", value);
 }
 
 // The point where the ray from a through b meets the right edge x (b itself when it does not go right).
@@ -113,11 +115,11 @@ void TGSPainter::drawLine(const XXLine& line)
             m_p->drawLine(left, yv, edge, yv);
             m_p->drawText(left + 2, yv - 2, text);
         };
-        level(line.value1, levelText("  Base %6.3f", -1, line.value1));
-        level(line.value2, levelText("100.0%% %6.3f", -1, line.value2));
+        level(line.value1, levelText("  Base", line.value1));
+        level(line.value2, levelText("100.0%", line.value2));
         for (int k = 0; k < 5; ++k) {
             const double v = line.value1 + (line.value2 - line.value1) * levels[k] / 100;
-            level(v, levelText("%5.1f%% %6.3f", levels[k], v));
+            level(v, percentLevelText(levels[k], v));
         }
         return;
     }

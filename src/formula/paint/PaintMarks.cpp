@@ -2,6 +2,7 @@
 #include "formula/paint/TGSPainter.h"
 #include "core/Bytes.h"
 #include "formula/runtime/TGS.h"
+#include "formula/runtime/TextScan.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -18,11 +19,9 @@ namespace {
 const QColor kAqua(0, 255, 255);
 const QColor kSilver(192, 192, 192);
 
-QString printfText(const char* format, double v)
+QString twoDecimals(double v)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return QString::fromLatin1(buf);
+    return QString::fromStdString(text::formatFixed(v, 2));
 }
 
 } // namespace
@@ -104,13 +103,13 @@ void TGSPainter::drawPeaksAndTroughs()
         }
         const int x = m_layout.x(i);
         if ((*h)[i] == peak) {
-            const QString text = printfText("%.2f", peak);
+            const QString text = twoDecimals(peak);
             const int base = std::max(y(peak) - 2, m_layout.top + fm.ascent());
             m_p->setPen(fromBgr(0x0080FF));
             m_p->drawText(std::min(x, m_layout.plotRight() - fm.horizontalAdvance(text)), base, text);
         }
         if ((*lo)[i] == trough) {
-            const QString text = printfText("%.2f", trough);
+            const QString text = twoDecimals(trough);
             const int base = std::min(y(trough) + fm.ascent() + 2, m_layout.plotBottom() - fm.descent());
             m_p->setPen(QColor(0, 128, 0));
             m_p->drawText(std::min(x, m_layout.plotRight() - fm.horizontalAdvance(text)), base, text);

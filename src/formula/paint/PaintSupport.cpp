@@ -2,6 +2,7 @@
 
 #include "core/Gbk.h"
 #include "formula/runtime/TGS.h"
+#include "formula/runtime/TextScan.h"
 
 #include <QLinearGradient>
 
@@ -33,9 +34,7 @@ std::string percentChangeText(double value, double previousClose)
 {
     const double change = previousClose == 0 ? 0 : (value - previousClose) / previousClose * 100;
     const double size = std::fabs(change);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, size > 100 ? "%.1f%%" : size > 10 ? "%.2f%%" : "%.3f%%", change);
-    return buf;
+    return text::formatFixed(change, size > 100 ? 1 : size > 10 ? 2 : 3) + "%";
 }
 
 std::string intradayTimeText(int column)

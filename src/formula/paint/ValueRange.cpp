@@ -2,10 +2,10 @@
 
 #include "core/Gbk.h"
 #include "formula/runtime/TGS.h"
+#include "formula/runtime/TextScan.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace zepora::formula::paint {
 
@@ -142,19 +142,18 @@ TValueRange computeRange(TGS& engine, const std::vector<TDrawEntry>& entries, co
 
 TAxisFormat axisFormat(double max, int decimals)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", max);
-    const int n = static_cast<int>(std::string(buf).size());
+    const int n = static_cast<int>(text::formatFixed(max, 0).size());
     TAxisFormat f;
     if (n >= 13) {
         // The stored text is the escaped "%%8.2f"; applied as a format it would print itself instead of
         // the value, so the unescaped format is used.
-        f.format = "%8.2f";
+        f.width = 8;
+        f.decimals = 2;
     } else {
-        const int width = n < 6 ? n : 7;
-        std::snprintf(buf, sizeof buf, "%%%d.%df", width, std::clamp(decimals, 0, 15));
-        f.format = buf;
+        f.width = n < 6 ? n : 7;
+        f.decimals = std::clamp(decimals, 0, 15);
     }
+    f.format = "%" + std::to_string(f.width) + "." + std::to_string(f.decimals) + "f";
     if (n > 7)
         f.multiplier = std::pow(10.0, n - 7);
     return f;
@@ -162,9 +161,7 @@ TAxisFormat axisFormat(double max, int decimals)
 
 std::string TAxisFormat::text(double value) const
 {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, format.c_str(), value / multiplier);
-    return buf;
+    return text::formatFixed(value / multiplier, decimals, width);
 }
 
 std::string multiplierText(double multiplier)

@@ -52,7 +52,9 @@ std::vector<std::string> scaledArguments(const TDrawEntry& entry);
 
 // The number format of the value axis and the legend.
 struct TAxisFormat {
-    std::string format;     // printf format of one value
+    std::string format;     // the printf format it stands for ("%7.2f")
+    int width = 0;
+    int decimals = 2;
     double multiplier = 1;  // values are shown divided by it
     std::string text(double value) const;
 };

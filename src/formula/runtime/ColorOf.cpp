@@ -2,7 +2,7 @@
 
 #include "formula/runtime/TextScan.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace zepora::formula {
 
@@ -49,7 +49,9 @@ unsigned TGS::ColorOf(const std::string& wordIn) const
             if (!isHex(c))
                 return kWhite;
         }
-        return static_cast<unsigned>(std::strtoul(hex.c_str(), nullptr, 16));
+        unsigned value = 0;
+        std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+        return value;
     }
     return kWhite;
 }

@@ -6,6 +6,8 @@
 #include "formula/runtime/TGSShared.h"
 #include "formula/runtime/TextScan.h"
 
+#include <algorithm>
+
 namespace zepora::formula {
 
 namespace {
@@ -59,10 +61,30 @@ bool TGS::RegisterFunction(const std::string& name, TFuncImpl impl)
 Tbian* TGS::addDataSeries(const std::string& lower)
 {
     auto& shared = *m_shared;
-    shared.series.push_back(std::make_unique<Tbian>(lower, 0));
+    shared.series.push_back(std::make_unique<Tbian>(lower, 0, shared.storage));
     Tbian* series = shared.series.back().get();
     shared.index.emplace(lower, series);
     return series;
+}
+
+// Room for `bars` values in every data series. Growing by an eighth at least keeps a live chart, which
+// appends one bar at a time, from copying every series on every new bar.
+void TGS::growStorage(int bars)
+{
+    SharedData& shared = *m_shared;
+    if (bars <= shared.storage)
+        return;
+    shared.storage = std::min(Tbian::kCapacity, std::max(bars, shared.storage + shared.storage / 8));
+    for (auto& series : shared.series)
+        series->reserve(shared.storage);
+    for (auto& raw : shared.rawPrices)
+        raw->reserve(shared.storage);
+}
+
+void TGS::reserveVariables()
+{
+    for (auto& variable : m_variables)
+        variable->reserve(m_shared->storage);
 }
 
 bool TGS::AddSeries(const std::string& name, const double* values, int n)
@@ -82,6 +104,8 @@ bool TGS::AddSeries(const std::string& name, const double* values, int n)
     if (!series)
         series = addDataSeries(lower);
     const int start = series->count();
+    growStorage(start + n);
+    series->reserve(start + n); // a variable of that name
     for (int i = 0; i < n; ++i)
         (*series)[start + i] = values[i];
     series->setCount(start + n);
@@ -106,6 +130,8 @@ bool TGS::PutValue(const std::string& name, bool append, double value)
         m_errorText = overflowText();
         return false;
     }
+    growStorage(series->count() + 1);
+    series->reserve(series->count() + 1);
     auto put = [append, value](Tbian& s) {
         if (append || s.count() == 0) {
             s[s.count()] = value;
@@ -143,6 +169,7 @@ void TGS::ClearData()
         m_shared->series.clear();
         m_shared->index.clear();
         m_shared->rawPrices.clear();
+        m_shared->storage = 0;
     }
     freeVariables();
     m_drawList.clear();

@@ -150,6 +150,8 @@ private:
     Tbian* findFed(const std::string& lower) const;
     void freeShadows();
     Tbian* addDataSeries(const std::string& lower);
+    void growStorage(int bars);
+    void reserveVariables();
     Tbian* buildCalendarSeries(const std::string& lower);
     bool numericValueText(const std::string& text, double& value, std::string& valueText);
     bool attachedValue(const std::string& lower, double& value, bool& decided);

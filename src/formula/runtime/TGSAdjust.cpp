@@ -66,7 +66,7 @@ int TGS::applyAdjustment(int type)
         return -1;
     if (shared.rawPrices.empty()) {
         for (Tbian* price : prices) {
-            shared.rawPrices.push_back(std::make_unique<Tbian>());
+            shared.rawPrices.push_back(std::make_unique<Tbian>(std::string(), 0, shared.storage));
             shared.rawPrices.back()->assign(*price);
             shared.rawPrices.back()->setName("q_" + price->name());
         }

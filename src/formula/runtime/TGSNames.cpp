@@ -121,7 +121,7 @@ void TGS::freeShadows()
 
 Tbian* TGS::addVariable(const std::string& lower, int count)
 {
-    m_variables.push_back(std::make_unique<Tbian>(lower, count));
+    m_variables.push_back(std::make_unique<Tbian>(lower, count, m_shared->storage));
     Tbian* series = m_variables.back().get();
     m_variableIndex.emplace(lower, series);
     return series;

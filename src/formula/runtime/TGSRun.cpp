@@ -108,6 +108,8 @@ int TGS::Run()
     for (Param& slot : m_params)
         slot.name.clear();
     m_colorCounter = 0;
+    // Bars fed since the last run: the variables must cover them before any line reads them.
+    reserveVariables();
     if (m_adjustment != 0 && !m_intraday && m_shared->rawPrices.empty())
         applyAdjustment(m_adjustment);
     for (size_t i = 0; i < m_code.size(); ++i) {

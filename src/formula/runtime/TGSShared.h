@@ -21,6 +21,10 @@ struct TGS::SharedData {
     // Unadjusted prices (high, low, close, open) kept while an adjustment is applied; fed with the
     // same raw values as the price series so a later adjustment always starts from raw prices.
     std::vector<std::unique_ptr<Tbian>> rawPrices;
+    // The storage every series of the sharing engines holds at least: the longest data series, with
+    // some room for bars that arrive one at a time. Data series grow with it at once, each engine's
+    // variables at its next run.
+    int storage = 0;
 };
 
 // Registers the 80 library names after the reserved ones (runtime/FunctionTable.cpp).

@@ -12,7 +12,7 @@ struct TOperand {
     double sign = 1.0;
 
     bool isSeries() const { return series != nullptr; }
-    // i must lie in 0 .. Tbian::kCapacity - 1.
+    // i must lie within the series' storage (the engine keeps it at least as long as its bars).
     double at(int i) const { return series ? sign * (*series)[i] : number; }
 };
 

@@ -1,29 +1,9 @@
 #include "formula/runtime/Tbian.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
-#include <mutex>
+#include <cstring>
 #include <new>
-#include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEPORA_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEPORA_ASAN 1
-#endif
-#ifdef ZEPORA_ASAN
-#include <sanitizer/asan_interface.h>
-// A pooled block stays poisoned, so a series used after it was freed is still caught.
-#define POOLED(p) ASAN_POISON_MEMORY_REGION(p, kBlockBytes)
-#define REUSED(p) ASAN_UNPOISON_MEMORY_REGION(p, kBlockBytes)
-#else
-#define POOLED(p) ((void)(p))
-#define REUSED(p) ((void)(p))
-#endif
 
 namespace zepora::formula {
 
@@ -31,38 +11,10 @@ namespace {
 
 int clampCount(int count) { return std::clamp(count, 0, Tbian::kCapacity); }
 
-constexpr size_t kBlockBytes = sizeof(double) * Tbian::kCapacity;
-constexpr size_t kPoolLimit = 64; // at most 10 MB kept
-
-// Never destroyed, so series freed during static destruction still find it.
-struct BlockPool {
-    std::mutex lock;
-    std::vector<double*> free;
-};
-
-BlockPool& pool()
+// calloc: a large fresh block comes zeroed from the system without being written here.
+double* zeroBlock(int values)
 {
-    static BlockPool* blocks = new BlockPool;
-    return *blocks;
-}
-
-double* acquireBlock()
-{
-    double* block = nullptr;
-    {
-        BlockPool& p = pool();
-        std::lock_guard<std::mutex> guard(p.lock);
-        if (!p.free.empty()) {
-            block = p.free.back();
-            p.free.pop_back();
-        }
-    }
-    if (block) {
-        REUSED(block);
-        std::memset(block, 0, kBlockBytes);
-        return block;
-    }
-    block = static_cast<double*>(std::calloc(Tbian::kCapacity, sizeof(double)));
+    auto* block = static_cast<double*>(std::calloc(static_cast<size_t>(values), sizeof(double)));
     if (!block)
         throw std::bad_alloc();
     return block;
@@ -70,28 +22,32 @@ double* acquireBlock()
 
 } // namespace
 
-Tbian::Tbian(std::string name, int count)
+void Tbian::FreeValues::operator()(double* p) const { std::free(p); }
+
+Tbian::Tbian(std::string name, int count, int storage)
     : m_name(std::move(name))
     , m_count(clampCount(count))
-    , m_values(acquireBlock())
+    , m_storage(std::max({1, m_count, clampCount(storage)}))
+    , m_values(zeroBlock(m_storage))
 {
 }
 
-void Tbian::ReleaseValues::operator()(double* p) const
+void Tbian::reserve(int values)
 {
-    BlockPool& blocks = pool();
-    {
-        std::lock_guard<std::mutex> guard(blocks.lock);
-        if (blocks.free.size() < kPoolLimit) {
-            POOLED(p);
-            blocks.free.push_back(p);
-            return;
-        }
-    }
-    std::free(p);
+    values = clampCount(values);
+    if (values <= m_storage)
+        return;
+    std::unique_ptr<double[], FreeValues> grown(zeroBlock(values));
+    std::memcpy(grown.get(), m_values.get(), sizeof(double) * static_cast<size_t>(m_storage));
+    m_values = std::move(grown);
+    m_storage = values;
 }
 
-void Tbian::setCount(int count) { m_count = clampCount(count); }
+void Tbian::setCount(int count)
+{
+    m_count = clampCount(count);
+    reserve(m_count);
+}
 
 void Tbian::assign(const Tbian& other)
 {
@@ -103,8 +59,9 @@ void Tbian::assign(const Tbian& other)
 
 void Tbian::setValues(const double* values, int n)
 {
-    m_count = clampCount(n);
-    if (m_count > 0 && values != m_values.get())
+    const bool own = values == m_values.get();
+    setCount(n);
+    if (m_count > 0 && !own)
         std::memmove(m_values.get(), values, sizeof(double) * static_cast<size_t>(m_count));
 }
 

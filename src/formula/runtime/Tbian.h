@@ -5,27 +5,38 @@
 
 namespace zepora::formula {
 
-// One series of the formula language: a fixed block of 20000 doubles, one per bar (bar 0 the oldest),
-// of which the first `count` are meaningful. Values at and beyond the count stay readable (zero when the
-// series was created) so functions may read a whole window without bounds checks against the count.
+// One series of the formula language: up to 20000 doubles, one per bar (bar 0 the oldest), of which
+// the first `count` are meaningful. The values are held in a block sized by the bars the engine has
+// actually been fed (its storage), which grows as bars arrive up to the capacity. Values beyond the
+// count but within the storage stay readable (zero until written), so functions may read a whole
+// window of the engine's bars without bounds checks against the count; the engine keeps every series'
+// storage at least as long as its longest data series.
 class Tbian {
 public:
     static constexpr int kCapacity = 20000;
 
-    // Creates a zero-filled series; count is clamped to 0 .. kCapacity.
-    explicit Tbian(std::string name = {}, int count = 0);
+    // A zero-filled series; count is clamped to 0 .. kCapacity, the storage holds at least the count
+    // (and always one value, so bar 0 of an empty series reads 0).
+    explicit Tbian(std::string name = {}, int count = 0, int storage = 0);
 
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
 
     int count() const { return m_count; }
-    // Clamped to 0 .. kCapacity; the values are kept.
+    // Clamped to 0 .. kCapacity; the values are kept and the storage grows to hold the count.
     void setCount(int count);
+
+    int storage() const { return m_storage; }
+    // Grows the storage to at least `values` (clamped to the capacity); new values are zero. Pointers
+    // from values() taken before a growth are no longer valid.
+    void reserve(int values);
 
     double* values() { return m_values.get(); }
     const double* values() const { return m_values.get(); }
     double& operator[](int i) { return m_values[static_cast<size_t>(i)]; }
     double operator[](int i) const { return m_values[static_cast<size_t>(i)]; }
+    // Bar i when it lies within the storage, else 0.
+    double valueAt(int i) const { return i >= 0 && i < m_storage ? m_values[static_cast<size_t>(i)] : 0.0; }
 
     // Name, count and the first count values of the other series.
     void assign(const Tbian& other);
@@ -37,14 +48,14 @@ public:
     int IndexOfValue(double x) const;
 
 private:
-    std::string m_name;
-    int m_count = 0;
-    // Blocks go back to a small pool instead of the system: engines create and free many
-    // series on every compile, and mapping 160 KB from the system each time costs more than the run.
-    struct ReleaseValues {
+    struct FreeValues {
         void operator()(double* p) const;
     };
-    std::unique_ptr<double[], ReleaseValues> m_values;
+
+    std::string m_name;
+    int m_count = 0;
+    int m_storage = 0;
+    std::unique_ptr<double[], FreeValues> m_values;
 };
 
 } // namespace zepora::formula

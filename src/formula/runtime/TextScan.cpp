@@ -1,8 +1,8 @@
 #include "formula/runtime/TextScan.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace zepora::formula::text {
@@ -103,10 +103,20 @@ bool parseNumber(std::string_view s, double& value)
         if (c != '-' && c != '.' && (c < '0' || c > '9'))
             return false;
     }
-    const std::string copy(s);
-    char* end = nullptr;
-    const double v = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size())
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    // Beyond the double range the number still reads as strtod reads it: an integer part that is not
+    // zero overflows to infinity, a fraction of hundreds of zeros underflows to zero.
+    if (ec == std::errc::result_out_of_range && end == s.data() + s.size()) {
+        const bool negative = s.front() == '-';
+        const std::string_view digits = s.substr(negative ? 1 : 0);
+        const size_t integer = digits.find_first_not_of('0');
+        const bool overflow = integer != std::string_view::npos && digits[integer] != '.';
+        value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
+        value = negative ? -value : value;
+        return true;
+    }
+    if (ec != std::errc() || end != s.data() + s.size())
         return false;
     value = v;
     return true;
@@ -116,9 +126,7 @@ std::string formatNumber(double value)
 {
     if (!std::isfinite(value))
         return "0";
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.10f", value);
-    std::string out(buffer);
+    std::string out = formatFixed(value, 10);
     const size_t dot = out.find('.');
     if (dot != std::string::npos) {
         while (out.back() == '0')
@@ -127,6 +135,19 @@ std::string formatNumber(double value)
             out.pop_back();
     }
     return out == "-0" ? "0" : out;
+}
+
+std::string formatFixed(double value, int decimals, int width)
+{
+    // The largest double has 309 integer digits.
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+    std::string out(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    const size_t pad = static_cast<size_t>(width < 0 ? -static_cast<int64_t>(width) : width);
+    if (out.size() < pad)
+        out.insert(width < 0 ? out.size() : 0, pad - out.size(), ' ');
+    return out;
 }
 
 int64_t truncToInt64(double v)

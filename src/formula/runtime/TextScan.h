@@ -22,11 +22,18 @@ size_t find(std::string_view s, std::string_view needle, size_t from = 0, bool s
 // Pieces of s split at the delimiter; the first quoted text is never split.
 std::vector<std::string> splitProtected(std::string_view s, char delimiter);
 
+// Numbers are read and written with "." as the decimal point whatever the process locale says (the GUI
+// takes the user's locale, where the C library would read and write "1,5").
+
 // Decimal number made of "-", "." and digits only, converted whole.
 bool parseNumber(std::string_view s, double& value);
 
 // A number as a text NumericValue reads back: fixed notation, trailing zeros dropped.
 std::string formatNumber(double value);
+
+// printf's "%W.Df": fixed notation with `decimals` decimals, padded with blanks on the left to `width`
+// characters (on the right when width is negative).
+std::string formatFixed(double value, int decimals, int width = 0);
 
 // Truncation toward zero that saturates instead of overflowing; NaN gives 0.
 int64_t truncToInt64(double v);

@@ -1,6 +1,7 @@
 #include "formula/paint/PaintSupport.h"
 #include "formula/paint/PaneLayout.h"
 #include "formula/paint/ValueRange.h"
+#include "formula/support/CommaLocale.h"
 #include "formula/support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +246,15 @@ TEST(TimeShare, changeFromPreviousCloseAndClockOfAColumn)
     for (const Clock& c : {Clock{0, "09:30"}, Clock{30, "10:00"}, Clock{120, "11:30"}, Clock{121, "13:01"},
                            Clock{239, "14:59"}})
         EXPECT_EQ(intradayTimeText(c.column), c.text) << c.column;
+}
+
+TEST(Locale, axisAndPercentTextsKeepTheirPointUnderACommaLocale)
+{
+    zepora::formula::testkit::CommaLocale locale;
+    ZEPORA_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    EXPECT_EQ(axisFormat(12.7, 3).text(12.7), "12.700");
+    EXPECT_EQ(axisFormat(123456, 2).text(-3.5), "  -3.50");
+    EXPECT_EQ(axisFormat(123456789, 2).multiplier, 100) << "the width of the maximum, not of a comma text";
+    EXPECT_EQ(percentChangeText(10.5, 10), "5.000%");
+    EXPECT_EQ(percentChangeText(25.5, 10), "155.0%");
 }

@@ -20,6 +20,25 @@ TEST(Tbian, indexOfValueSearchesTheAscendingValues)
     EXPECT_EQ(dates.count(), Tbian::kCapacity);
 }
 
+TEST(Tbian, storageGrowsKeepingTheValuesAndReadsZeroBeyond)
+{
+    Tbian s("x", 2);
+    EXPECT_EQ(s.storage(), 2);
+    s[0] = 5;
+    s[1] = 6;
+    s.reserve(50);
+    EXPECT_EQ(s.storage(), 50);
+    EXPECT_EQ(s.count(), 2);
+    EXPECT_EQ(s[1], 6);
+    EXPECT_EQ(s[49], 0);
+    EXPECT_EQ(s.valueAt(50), 0) << "beyond the storage";
+    s.setCount(60);
+    EXPECT_EQ(s.storage(), 60);
+    s.reserve(Tbian::kCapacity * 2);
+    EXPECT_EQ(s.storage(), Tbian::kCapacity);
+    EXPECT_EQ(Tbian("empty").storage(), 1) << "bar 0 of an empty series is readable";
+}
+
 TEST(Feeding, addSeriesCreatesThenAppendsUnderTheLowerCasedName)
 {
     TGS engine;
@@ -70,6 +89,32 @@ TEST(Feeding, putValueAppendsOrReplacesTheLastValue)
     EXPECT_FALSE(engine.PutValue("close", true, 1.0));
     EXPECT_EQ(zepora::core::GbkToUtf8(engine.ErrorText()), "数据长度大于 15000 溢出!");
     EXPECT_EQ(close->count(), 19999);
+}
+
+// Series are as long as the bars fed, not the capacity; bars arriving one at a time grow the data at
+// once and every engine's variables at its next run, so no function reads beyond a block.
+TEST(Feeding, seriesHoldTheBarsFedAndGrowWithThem)
+{
+    TestEngine master; // 10 bars
+    TGS pane(master.engine.get());
+    pane.SetProgram({}, {"X:=C*2", "@_1_1:=X>21", "@_1_2:=REF(X,1)", "@_1_3:=HHV(X,5)", "Y:=IF(@_1_1,@_1_2,@_1_3)"});
+    ASSERT_EQ(pane.Run(), 5);
+    const Tbian* x = pane.FindSeries("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->storage(), 10);
+    for (const auto& series : master->DataSeries())
+        EXPECT_EQ(series->storage(), 10) << series->name();
+
+    for (int k = 0; k < 300; ++k)
+        for (const char* name : {"date", "time", "open", "high", "low", "close", "vol"})
+            ASSERT_TRUE(master->PutValue(name, true, 20 + k % 7));
+    EXPECT_LT(master->FindSeries("close")->storage(), 400) << "room for the next bars, not for 20000";
+    ASSERT_EQ(pane.Run(), 5);
+    ASSERT_EQ(x->count(), 310);
+    EXPECT_EQ((*x)[309], 2 * (20 + 299 % 7));
+    EXPECT_GE(x->storage(), 310);
+    EXPECT_LT(x->storage(), 400);
+    EXPECT_EQ(pane.FindSeries("y")->count(), 310);
 }
 
 TEST(Feeding, paneEnginesShareTheMastersDataButNotTheirVariables)
