@@ -106,7 +106,7 @@ Tbian* TGS::findFed(const std::string& lower) const
 
 Tbian* TGS::shadowOf(Tbian& shared)
 {
-    m_shadows.push_back(std::make_unique<Tbian>(shared.name(), 0));
+    m_shadows.push_back(std::make_unique<Tbian>(shared.name(), 0, m_shared->storage));
     Tbian* copy = m_shadows.back().get();
     copy->assign(shared);
     m_shadowIndex[shared.name()] = copy;
