@@ -118,11 +118,15 @@ void sma(std::span<const double> x, int n, int m, std::span<double> y)
         return;
     }
     const double period = n;
-    const double weight = m;
-    const double keep = period - weight;
-    y[0] = x[0] / period;
-    for (std::size_t i = 1; i < x.size(); ++i)
-        y[i] = (weight * x[i] + keep * y[i - 1]) / period;
+    // (M*X + (N-M)*Y) / N as two weights: a multiplication instead of a division on every bar.
+    const double a = m / period;
+    const double b = (period - m) / period;
+    double previous = x[0] / period;
+    y[0] = previous;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        previous = a * x[i] + b * previous;
+        y[i] = previous;
+    }
 }
 
 } // namespace zepora::formula::kernels

@@ -9,23 +9,16 @@ namespace zepora::formula::kernels {
 
 namespace {
 
-double fromDeviations(Statistic kind, double q, double a, double n)
+// The deviations of the window from its mean: only the sum the statistic needs is kept.
+template <bool Absolute>
+double deviations(const double* window, std::size_t width, double mean)
 {
-    switch (kind) {
-    case Statistic::Std:
-        return std::sqrt(safeDiv(q, n - 1.0));
-    case Statistic::StdP:
-        return std::sqrt(q / n);
-    case Statistic::Var:
-        return safeDiv(q, n - 1.0);
-    case Statistic::VarP:
-        return q / n;
-    case Statistic::DevSq:
-        return q;
-    case Statistic::AveDev:
-        return a / n;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < width; ++k) {
+        const double d = window[k] - mean;
+        sum += Absolute ? std::fabs(d) : d * d;
     }
-    return 0.0;
+    return sum;
 }
 
 } // namespace
@@ -34,27 +27,29 @@ void statistic(Statistic kind, std::span<const double> x, int n, std::span<doubl
 {
     if (n < 1 || x.size() < static_cast<std::size_t>(n))
         return;
-    // The mean comes from a running sum (each bar added, then the one leaving the window taken
-    // off, in that order); the deviations are summed over the window itself, which keeps small
-    // dispersions of large prices exact.
+    // The mean comes from a running sum (the bar entering the window minus the bar leaving it); the
+    // deviations are summed over the window itself, which keeps small dispersions of large prices exact.
     const auto width = static_cast<std::size_t>(n);
+    const double inverse = 1.0 / n;
+    // N - 1 degrees of freedom; with one bar the sample statistics divide by zero and give 0.
+    const double sampleInverse = n > 1 ? 1.0 / (n - 1) : 0.0;
+    const bool absolute = kind == Statistic::AveDev;
     double s = 0.0;
     for (std::size_t k = 0; k + 1 < width; ++k)
         s += x[k];
     for (std::size_t i = width - 1; i < x.size(); ++i) {
-        s += x[i];
-        if (i >= width)
-            s -= x[i - width];
-        const std::size_t from = i + 1 - width;
-        const double mean = s / n;
-        double a = 0.0;
-        double q = 0.0;
-        for (std::size_t k = from; k <= i; ++k) {
-            const double d = x[k] - mean;
-            a += std::fabs(d);
-            q += d * d;
+        s += i >= width ? x[i] - x[i - width] : x[i];
+        const double mean = s * inverse;
+        const double* window = x.data() + (i + 1 - width);
+        const double d = absolute ? deviations<true>(window, width, mean) : deviations<false>(window, width, mean);
+        switch (kind) {
+        case Statistic::Std: y[i] = std::sqrt(d * sampleInverse); break;
+        case Statistic::StdP: y[i] = std::sqrt(d * inverse); break;
+        case Statistic::Var: y[i] = d * sampleInverse; break;
+        case Statistic::VarP: y[i] = d * inverse; break;
+        case Statistic::DevSq: y[i] = d; break;
+        case Statistic::AveDev: y[i] = d * inverse; break;
         }
-        y[i] = fromDeviations(kind, q, a, n);
     }
     for (std::size_t i = 0; i + 1 < width; ++i)
         y[i] = y[width - 1];

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 namespace zepora::formula::kernels {
@@ -20,20 +19,24 @@ Index windowStart(Index i, int n)
 }
 
 // For every bar, the position of the extreme of its window; on ties the earliest bar holding it.
-// Equal values are never dropped from the back, so the front is always the earliest extreme.
+// The candidates form a queue of falling (rising) values in one array: every bar enters it once, so
+// the walk stays linear whatever the window. Equal values are never dropped from the back, so the
+// front is always the earliest extreme.
 template <typename Better>
 void extremeIndex(std::span<const double> x, int n, Better better, auto&& emit)
 {
-    std::deque<Index> candidates;
     const auto size = static_cast<Index>(x.size());
+    std::vector<Index> queue(x.size());
+    Index head = 0;
+    Index tail = 0;
     for (Index i = 0; i < size; ++i) {
-        while (!candidates.empty() && better(x[i], x[candidates.back()]))
-            candidates.pop_back();
-        candidates.push_back(i);
+        while (tail > head && better(x[i], x[queue[tail - 1]]))
+            --tail;
+        queue[tail++] = i;
         const Index start = windowStart(i, n);
-        while (candidates.front() < start)
-            candidates.pop_front();
-        emit(i, candidates.front());
+        while (queue[head] < start)
+            ++head;
+        emit(i, queue[head]);
     }
 }
 
@@ -42,15 +45,26 @@ bool less(double a, double b) { return a < b; }
 
 } // namespace
 
+// The running sum of the window takes the bar entering it minus the bar leaving it in one addition.
 void ma(std::span<const double> x, int n, std::span<double> y)
 {
+    const std::size_t size = x.size();
+    // Until the window is full (always, for N <= 0) the mean of the bars so far.
+    const std::size_t ramp = n > 0 ? std::min(size, static_cast<std::size_t>(n) - 1) : size;
     double s = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t i = 0; i < ramp; ++i) {
         s += x[i];
-        if (n > 0 && i >= static_cast<std::size_t>(n))
-            s -= x[i - n];
-        const bool full = n > 0 && i + 1 >= static_cast<std::size_t>(n);
-        y[i] = full ? s / n : s / static_cast<double>(i + 1);
+        y[i] = s / static_cast<double>(i + 1);
+    }
+    if (ramp == size)
+        return;
+    const auto width = static_cast<std::size_t>(n);
+    const double inverse = 1.0 / n;
+    s += x[width - 1];
+    y[width - 1] = s * inverse;
+    for (std::size_t i = width; i < size; ++i) {
+        s += x[i] - x[i - width];
+        y[i] = s * inverse;
     }
 }
 
@@ -58,14 +72,21 @@ void ema(std::span<const double> x, int n, std::span<double> y)
 {
     // With N < 1 the rule would divide by zero or weigh a bar before bar 0; N = 1 (the series
     // itself) is the sensible limit.
-    const double period = std::max(n, 1);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (i == 0)
-            y[0] = x[0];
-        else if (static_cast<double>(i) < period)
-            y[i] = (2.0 * x[i] + static_cast<double>(i - 1) * y[i - 1]) / static_cast<double>(i + 1);
-        else
-            y[i] = (2.0 * x[i] + (period - 1.0) * y[i - 1]) / (period + 1.0);
+    const auto period = static_cast<std::size_t>(std::max(n, 1));
+    const std::size_t size = x.size();
+    if (size == 0)
+        return;
+    y[0] = x[0];
+    const std::size_t ramp = std::min(size, period);
+    for (std::size_t i = 1; i < ramp; ++i)
+        y[i] = (2.0 * x[i] + static_cast<double>(i - 1) * y[i - 1]) / static_cast<double>(i + 1);
+    // (2X + (N-1)Y) / (N+1) as two weights: a multiplication instead of a division on every bar.
+    const double a = 2.0 / (static_cast<double>(period) + 1.0);
+    const double b = (static_cast<double>(period) - 1.0) / (static_cast<double>(period) + 1.0);
+    double previous = y[ramp - 1];
+    for (std::size_t i = ramp; i < size; ++i) {
+        previous = a * x[i] + b * previous;
+        y[i] = previous;
     }
 }
 
@@ -140,11 +161,15 @@ void slope(std::span<const double> x, int n, std::span<double> y)
 
 void sum(std::span<const double> x, int n, std::span<double> y)
 {
+    const std::size_t size = x.size();
+    const std::size_t width = n > 0 ? std::min(size, static_cast<std::size_t>(n)) : size;
     double s = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t i = 0; i < width; ++i) {
         s += x[i];
-        if (n > 0 && i >= static_cast<std::size_t>(n))
-            s -= x[i - n];
+        y[i] = s;
+    }
+    for (std::size_t i = width; i < size; ++i) {
+        s += x[i] - x[i - width];
         y[i] = s;
     }
 }

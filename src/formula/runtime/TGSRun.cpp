@@ -63,6 +63,10 @@ void evaluate(const std::string& op, const TOperand& a, const TOperand& b, doubl
         combine(a, b, y, n, [](double x, double z) { return x - z; });
     else if (op == "*")
         combine(a, b, y, n, [](double x, double z) { return x * z; });
+    else if (op == "/" && !b.isSeries() && b.number != 0.0)
+        // A constant divisor: the multiplication by its reciprocal costs a fraction of a division and
+        // differs from it by at most a rounding.
+        combine(a, TOperand{nullptr, 1.0 / b.number}, y, n, [](double x, double z) { return x * z; });
     else if (op == "/")
         combine(a, b, y, n, [](double x, double z) { return z == 0.0 ? 0.0 : x / z; });
     else if (op == ">")
