@@ -57,46 +57,9 @@ TfrmAccountDV::TfrmAccountDV(session::TAppDM* dm, QWidget* parent)
     setObjectName(QStringLiteral("frmAccountDV"));
     setWindowTitle(QString::fromUtf8("账户红利"));
     auto* layout = new QVBoxLayout(this);
-    auto* search = new QHBoxLayout;
-    layout->addLayout(search);
-    dtpStartDate = makePicker<QDateEdit>(this, "dtpStartDate", "yyyy-MM-dd");
-    dtpStartTime = makePicker<QTimeEdit>(this, "dtpStartTime", "HH:mm:ss");
-    dtpEndDate = makePicker<QDateEdit>(this, "dtpEndDate", "yyyy-MM-dd");
-    dtpEndTime = makePicker<QTimeEdit>(this, "dtpEndTime", "HH:mm:ss");
-    dtpStartDate->setCalendarPopup(true);
-    dtpEndDate->setCalendarPopup(true);
-    AdvGlowButton1 = MakeButton(this, "AdvGlowButton1", "检索");
-    search->addWidget(MakePlainLabel(this, "Label1", "开始时间 从:"));
-    for (QWidget* w : std::initializer_list<QWidget*>{dtpStartDate, dtpStartTime}) search->addWidget(w);
-    search->addWidget(MakePlainLabel(this, "Label2", "到"));
-    for (QWidget* w : std::initializer_list<QWidget*>{dtpEndDate, dtpEndTime, AdvGlowButton1}) search->addWidget(w);
-    search->addStretch();
-
-    StringGrid1 = new QTableWidget(0, 4, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->horizontalHeader()->setMinimumSectionSize(16);
-    int width = 2 * StringGrid1->frameWidth();
-    for (int c = 0; c < 4; ++c) {
-        StringGrid1->setColumnWidth(c, kColumns[c].width);
-        width += kColumns[c].width;
-    }
-    StringGrid1->setMinimumSize(width + 20, 240);
-    layout->addWidget(StringGrid1);
-    Label3 = MakePlainLabel(this, "Label3", "");
-    Label4 = MakePlainLabel(this, "Label4", "");
-    SetTag(Label3, 99);
-    SetTag(Label4, 99);
-    auto* footer = new QHBoxLayout;
-    layout->addLayout(footer);
-    footer->addWidget(Label3);
-    footer->addSpacing(40);
-    footer->addWidget(Label4);
-    footer->addStretch();
-    btnClose = MakeButton(this, "btnClose", "关闭");
-    footer->addWidget(btnClose);
+    createSearchRow(layout);
+    createGrid(layout);
+    createFooter(layout);
     connect(AdvGlowButton1, &QPushButton::clicked, this, &TfrmAccountDV::AdvGlowButton1Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -121,6 +84,57 @@ TfrmAccountDV::TfrmAccountDV(session::TAppDM* dm, QWidget* parent)
 }
 
 TfrmAccountDV::~TfrmAccountDV() = default;
+
+void TfrmAccountDV::createSearchRow(QVBoxLayout* layout)
+{
+    auto* search = new QHBoxLayout;
+    layout->addLayout(search);
+    dtpStartDate = makePicker<QDateEdit>(this, "dtpStartDate", "yyyy-MM-dd");
+    dtpStartTime = makePicker<QTimeEdit>(this, "dtpStartTime", "HH:mm:ss");
+    dtpEndDate = makePicker<QDateEdit>(this, "dtpEndDate", "yyyy-MM-dd");
+    dtpEndTime = makePicker<QTimeEdit>(this, "dtpEndTime", "HH:mm:ss");
+    dtpStartDate->setCalendarPopup(true);
+    dtpEndDate->setCalendarPopup(true);
+    AdvGlowButton1 = MakeButton(this, "AdvGlowButton1", "检索");
+    search->addWidget(MakePlainLabel(this, "Label1", "开始时间 从:"));
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpStartDate, dtpStartTime}) search->addWidget(w);
+    search->addWidget(MakePlainLabel(this, "Label2", "到"));
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpEndDate, dtpEndTime, AdvGlowButton1}) search->addWidget(w);
+    search->addStretch();
+}
+
+void TfrmAccountDV::createGrid(QVBoxLayout* layout)
+{
+    StringGrid1 = new QTableWidget(0, 4, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(16);
+    int width = 2 * StringGrid1->frameWidth();
+    for (int c = 0; c < 4; ++c) {
+        StringGrid1->setColumnWidth(c, kColumns[c].width);
+        width += kColumns[c].width;
+    }
+    StringGrid1->setMinimumSize(width + 20, 240);
+    layout->addWidget(StringGrid1);
+}
+
+void TfrmAccountDV::createFooter(QVBoxLayout* layout)
+{
+    Label3 = MakePlainLabel(this, "Label3", "");
+    Label4 = MakePlainLabel(this, "Label4", "");
+    SetTag(Label3, 99);
+    SetTag(Label4, 99);
+    auto* footer = new QHBoxLayout;
+    layout->addLayout(footer);
+    footer->addWidget(Label3);
+    footer->addSpacing(40);
+    footer->addWidget(Label4);
+    footer->addStretch();
+    btnClose = MakeButton(this, "btnClose", "关闭");
+    footer->addWidget(btnClose);
+}
 
 bool TfrmAccountDV::DividendsPaid(model::TSYSParams& params)
 {

@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace zepora::model {
 class TCustFunds;
@@ -43,6 +44,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void createSearchRow(QVBoxLayout* layout);
+    void createGrid(QVBoxLayout* layout);
+    void createFooter(QVBoxLayout* layout);
     QString sectionText(const char* key, const char* utf8Default);
     void resetGrid(int rows);
     double fillGrid();
