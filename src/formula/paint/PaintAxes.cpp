@@ -19,27 +19,36 @@ void TGSPainter::drawFrame()
     m_p->drawRect(QRect(l.left, l.top, std::max(0, l.pw - 1), std::max(0, l.ph)));
 }
 
+std::vector<TAxisLabel> axisLabels(const TValueRange& range, const TPaneLayout& l, const TAxisFormat& format, int th)
+{
+    int k = l.ph / 40;
+    if (k == 0)
+        k = std::min(6, l.ph / (th + 8) + 1);
+    const double s = static_cast<double>(l.ph) / k;
+    std::vector<TAxisLabel> labels;
+    for (int j = 0; j <= k; ++j) {
+        const double v = j == 0 ? range.max : (j == k ? range.min : range.max - j * s / range.E);
+        labels.push_back({l.top + static_cast<int>(std::trunc(j * s)), format.text(v)});
+    }
+    return labels;
+}
+
 void TGSPainter::drawValueAxis()
 {
     if (m_engine.Intraday() || m_range.E == 0)
         return;
     const TPaneLayout& l = m_layout;
-    int k = l.ph / 40;
-    if (k == 0)
-        k = std::min(6, l.ph / (m_th + 8) + 1);
-    const double s = static_cast<double>(l.ph) / k;
     const QColor lineColour = fromBgr(Settings.LineColor);
     QFont gridFont("Tahoma");
     gridFont.setPointSize(8);
     const QFontMetrics fm(gridFont);
-    for (int j = 0; j <= k; ++j) {
-        const int yj = l.top + static_cast<int>(std::trunc(j * s));
+    for (const TAxisLabel& label : axisLabels(m_range, l, m_format, m_th)) {
+        const int yj = label.y;
         m_p->setPen(QPen(Qt::red, 1, Qt::SolidLine));
         m_p->drawLine(l.plotRight(), yj, l.plotRight() + 8, yj);
         m_p->setPen(QPen(Qt::red, 1, Qt::DotLine));
         m_p->drawLine(0, yj, l.plotRight(), yj);
-        double v = j == 0 ? m_range.max : (j == k ? m_range.min : m_range.max - j * s / m_range.E);
-        const QString text = QString::fromStdString(m_format.text(std::fabs(v)));
+        const QString text = QString::fromStdString(label.text);
         const int base = std::max(yj - 6, l.top + fm.ascent() - fm.descent());
         m_p->setFont(gridFont);
         m_p->setPen(lineColour);

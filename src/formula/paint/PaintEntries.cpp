@@ -274,6 +274,7 @@ void TGSPainter::drawIconOrText(const TDrawEntry& e)
         return;
     const bool text = e.kind == "drawtext";
     const QImage icon = text ? QImage() : iconImage("ic" + e.args[2]);
+    const QString shown = text ? fromGbk(drawnText(m_engine, e.args[2])) : QString();
     m_p->setPen(parseStyle(m_engine, e.style).pen());
     const int ascent = m_p->fontMetrics().ascent();
     for (int i = m_layout.first; i <= m_layout.last && i < cond->count(); ++i) {
@@ -281,7 +282,7 @@ void TGSPainter::drawIconOrText(const TDrawEntry& e)
         if ((*cond)[i] != 1 || !seriesValue(price, i, v))
             continue;
         if (text)
-            m_p->drawText(m_layout.x(i), y(v) + ascent, fromGbk(e.args[2]));
+            m_p->drawText(m_layout.x(i), y(v) + ascent, shown);
         else
             m_p->drawImage(m_layout.x(i), y(v), icon);
     }

@@ -47,15 +47,23 @@ std::string intradayTimeText(int column)
 
 std::string upper(std::string text)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    // Byte by byte would turn the second byte of a two-byte character into another character.
+    return text::upper(text);
 }
 
 QString fromGbk(const std::string& text)
 {
     return QString::fromStdString(core::GbkToUtf8(text));
 }
+
+namespace {
+
+bool isColourText(const std::string& value)
+{
+    return text::upper(text::trim(value)).rfind("COLOR", 0) == 0;
+}
+
+} // namespace
 
 TLineStyle parseStyle(const TGS& engine, const std::string& style)
 {
@@ -80,13 +88,40 @@ TLineStyle parseStyle(const TGS& engine, const std::string& style)
                 break;
             }
         }
-        if (word.rfind("color", 0) == 0)
+        std::string valueText;
+        // A name defined by RGB is a colour word too.
+        if (word.rfind("color", 0) == 0 || (engine.ConstantValue(word, valueText) && isColourText(valueText)))
             s.colour = engine.ColorOf(word);
         if (word.rfind("linethick", 0) == 0 && word.size() > 9 && word[9] >= '1' && word[9] <= '9')
             s.width = word[9] - '0';
         start = end + 1;
     }
     return s;
+}
+
+std::string drawnText(const TGS& engine, const std::string& argument)
+{
+    std::string written = argument;
+    bool found = false;
+    for (const auto* lines : {&engine.SourceList(), &engine.CodeList()}) {
+        for (const std::string& line : *lines) {
+            // Lower-casing keeps every byte in its place, so the position found in the lower-cased line
+            // is the position of the written text.
+            const std::size_t at = text::lower(line).find(argument);
+            if (at != std::string::npos) {
+                written = line.substr(at, argument.size());
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    if (!written.empty() && written.front() == '\'')
+        written.erase(0, 1);
+    if (!written.empty() && written.back() == '\'')
+        written.pop_back();
+    return written;
 }
 
 void drawBlock(QPainter& p, QRect r, const QColor& colour, bool bar3d)
@@ -107,25 +142,6 @@ void drawBlock(QPainter& p, QRect r, const QColor& colour, bool bar3d)
         p.fillRect(r, colour);
     }
     p.restore();
-}
-
-QImage iconImage(const std::string& name)
-{
-    QImage image(QString(":/icons/%1.png").arg(QString::fromStdString(upper(name))));
-    if (!image.isNull())
-        return image;
-    int number = 0;
-    for (char c : name)
-        if (c >= '0' && c <= '9')
-            number = number * 10 + (c - '0');
-    image = QImage(12, 12, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromHsv((number * 47) % 360, 255, 255));
-    p.drawEllipse(QRect(1, 1, 10, 10));
-    return image;
 }
 
 } // namespace zepora::formula::paint

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "formula/paint/ValueRange.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 
 #include <string>
+#include <vector>
 
 namespace zepora::formula {
 class TGS;
@@ -30,9 +33,26 @@ TLineStyle parseStyle(const TGS& engine, const std::string& style);
 // underlined in its colour, else filled with the colour.
 void drawBlock(QPainter& p, QRect r, const QColor& colour, bool bar3d);
 
-// The picture "IC" + number. The program ships no picture resources, so each number gets a small
-// generated marker of its own colour; a ":/icons/IC<n>.png" resource, when linked in, is used instead.
+// The picture "IC" + number: IC1 ... IC21 are small icons of the program's own drawing (arrows, rings,
+// flags, a star, faces, a coin for ex-rights bars...); a ":/icons/IC<n>.png" resource, when linked in, is
+// used instead. Other numbers have no picture (a null image).
 QImage iconImage(const std::string& name);
+// The number in an icon name (its digits), held at 1000000 when longer.
+int iconNumber(const std::string& name);
+
+// The rows of the value axis: k + 1 grid lines from the top of the plot area, each labelled with its
+// value, sign included (max at the top, min at the bottom).
+struct TAxisLabel {
+    int y = 0;
+    std::string text;
+};
+std::vector<TAxisLabel> axisLabels(const TValueRange& range, const TPaneLayout& layout, const TAxisFormat& format,
+                                   int th);
+
+// The text DRAWTEXT shows: its third argument as the formula wrote it, without the quotes. The drawing
+// list holds the line lower-cased, so the written form is looked up in the formula's source (or its
+// code lines when it was given no source).
+std::string drawnText(const TGS& engine, const std::string& argument);
 
 // The change of a value from the previous close as the time-share chart's right axis shows it.
 std::string percentChangeText(double value, double previousClose);

@@ -27,18 +27,26 @@ constexpr unsigned kWhite = 0xFFFFFF;
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
+bool isNamedColor(const std::string& word)
+{
+    for (const NamedColor& color : kColors)
+        if (word == color.word)
+            return true;
+    return false;
+}
+
 } // namespace
 
 unsigned TGS::ColorOf(const std::string& wordIn) const
 {
     std::string word = text::upper(text::trim(wordIn));
-    if (word.find("COLOR") == std::string::npos) {
-        // A name defined by RGB stands for the colour word it holds.
-        std::string valueText;
-        if (!ConstantValue(word, valueText) || valueText.empty())
-            return kWhite;
+    // A name defined by RGB stands for the colour word it holds, also when the name itself holds
+    // "COLOR" (MYCOLOR:=RGB(255,0,0) is the function help's own example); the colour words win.
+    std::string valueText;
+    if (!isNamedColor(word) && ConstantValue(word, valueText))
         word = text::upper(text::trim(valueText));
-    }
+    else if (word.find("COLOR") == std::string::npos)
+        return kWhite;
     for (const NamedColor& color : kColors) {
         if (word == color.word)
             return color.value;

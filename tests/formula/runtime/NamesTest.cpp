@@ -142,6 +142,8 @@ TEST(Names, colorOfWordsHexAndRgbNames)
 {
     TestEngine t;
     t->AddConstant("MYRED", "COLOR0000FF");
+    t->AddConstant("MYCOLOR", "COLOR00FF00");
+    t->AddConstant("COLORRED", "COLORFF0000");
     struct Case {
         const char* word;
         unsigned value;
@@ -151,7 +153,7 @@ TEST(Names, colorOfWordsHexAndRgbNames)
         {"COLORYELLOW", 0x00FFFF},    {"COLORLIGHTGRAY", 0xC0C0C0}, {"COLORGRAY", 0x808080},
         {"COLOR0000FF", 0x0000FF},    {"color123456", 0x123456},    {"COLORXYZXYZ", 0xFFFFFF},
         {"COLORPURPLE", 0xFFFFFF},    {"myred", 0x0000FF},          {"unknown", 0xFFFFFF},
-        {"COLOR00FF", 0xFFFFFF},
+        {"COLOR00FF", 0xFFFFFF},      {"MyColor", 0x00FF00}, // an RGB name holding COLOR
     };
     for (const Case& c : cases)
         EXPECT_EQ(t->ColorOf(c.word), c.value) << c.word;
