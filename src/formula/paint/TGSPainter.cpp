@@ -112,8 +112,7 @@ bool TGSPainter::Paint(QPainter& p, const QRect& area, int firstBar, int cursorR
     m_pane = QRect(0, 0, area.width(), area.height());
     m_p = &p;
     clipToPane();
-    QFont font("Tahoma");
-    font.setPointSize(8);
+    const QFont font = PaneFont();
     p.setFont(font);
     m_th = QFontMetrics(font).height();
     m_cursorRow = cursorRow;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "formula/paint/LineGeometry.h"
 #include "formula/paint/PaneLayout.h"
 #include "formula/paint/PaneSettings.h"
 #include "formula/paint/ValueRange.h"
 #include "formula/paint/XXLine.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 
@@ -57,6 +59,16 @@ public:
     // The bar under the cursor of the last paint (a pixel column, or a bar index for a keyboard
     // cursor), −1 when there is none or it lies outside the visible bars.
     int CursorBar() const;
+
+    // ---- line objects, against the layout and value range of the last paint
+    // The font panes write in.
+    static QFont PaneFont();
+    TPlotFrame Frame() const;
+    // The pixel (in the pane) of an anchor: the bar's centre column and the price's row.
+    QPoint AnchorPixel(int bar, float value) const;
+    TLineShapes ShapesOf(const XXLine& line) const;
+    // The line object within `tolerance` pixels of a point of the pane (the topmost), −1 for none.
+    int LineAt(QPoint at, int tolerance = 3) const;
 
 private:
     bool priceBarsWanted() const;

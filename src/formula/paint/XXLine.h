@@ -7,7 +7,12 @@ namespace zepora::formula::paint {
 
 // A line object of the chart's drawing tools; fields in their stored order.
 struct XXLine {
-    std::int32_t kind = 20; // 20 line, 21 rectangle, 22/23 icons, 24 text, others fans/levels/arcs
+    // A point the object does not use (the drawing tools set two of the three).
+    static constexpr std::int32_t kUnusedBar = -1;
+    static constexpr float kUnusedValue = -10000000.0f;
+
+    std::int32_t kind = 20; // 2 trend, 7 arc, 10/11 levels, 19 speed lines, 20 Gann angles, 21 rectangle,
+                            // 22/23 icons, 24 text; others straight lines through the anchors
     std::string name;
     std::uint32_t colour = 0xFFFFFF;
     std::int32_t pointCount = 0;
@@ -17,10 +22,12 @@ struct XXLine {
     std::string text;
     std::int32_t bar1 = 0;
     std::int32_t bar2 = 0;
-    std::int32_t bar3 = 0;
+    std::int32_t bar3 = kUnusedBar;
     float value1 = 0;
     float value2 = 0;
-    float value3 = 0;
+    float value3 = kUnusedValue;
+
+    bool HasPoint3() const { return bar3 != kUnusedBar || value3 != kUnusedValue; }
 };
 
 } // namespace zepora::formula::paint

@@ -45,6 +45,8 @@ struct Pane {
     }
     QRgb at(int x, int y) const { return image.pixel(x, y); }
     int y(double v) const { return painter.Range().y(v, painter.Layout()); }
+    // The row a line object's anchor at a price lands on (single precision, as the drawing tools place it).
+    int row(float v) const { return RowOfPrice(painter.Frame(), v); }
     const TPaneLayout& l() const { return painter.Layout(); }
     // The number of pixels of a colour in a rectangle.
     int count(QRect r, QRgb colour) const
@@ -179,8 +181,8 @@ TEST(Paint, cursorLinesAndLineObjects)
     EXPECT_EQ(pane.at(45, l.top + 3), kWhite);  // column line in the inverse of black
     EXPECT_EQ(pane.at(120, 60), kSilver);       // row line
     EXPECT_GT(pane.count(QRect(l.plotRight() + 2, 56, 50, 8), 0xFF0000FF), 50); // value box on the right axis
-    EXPECT_EQ(pane.at(l.centre(4), pane.y(50.05f)), kGreen);
-    EXPECT_EQ(pane.at(l.centre(2), (pane.y(50.05f) + pane.y(50.02f)) / 2), kGreen);
+    EXPECT_EQ(pane.at(l.centre(4), pane.row(50.05f)), kGreen);
+    EXPECT_EQ(pane.at(l.centre(2), (pane.row(50.05f) + pane.row(50.02f)) / 2), kGreen);
     EXPECT_EQ(pane.painter.BarAt(45), 4);
 }
 
@@ -350,9 +352,13 @@ TEST(Paint, levelLineObjects)
     pane.painter.Lines.push_back(golden);
     ASSERT_TRUE(pane.paint());
     const TPaneLayout& l = pane.l();
-    for (double level : {0.0, 0.382, 0.5, 1.0}) {
-        const double v = 10.4f + (11.6f - 10.4f) * level;
-        EXPECT_EQ(pane.at(l.plotRight() - 5, pane.y(v)), kGreen) << level;
+    // Base and 100% solid across the plot, the levels between dotted.
+    for (float level : {0.0f, 0.382f, 0.5f, 1.0f}) {
+        const int across = pane.count(QRect(l.left, pane.row(10.4f + (11.6f - 10.4f) * level), l.pw, 1), kGreen);
+        if (level == 0.0f || level == 1.0f)
+            EXPECT_GE(across, l.pw - 1) << level;
+        else
+            EXPECT_GT(across, l.pw / 4) << level;
     }
 }
 
