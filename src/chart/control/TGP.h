@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
+class QMenu;
+class QStyle;
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -26,6 +30,7 @@ class TIndicators;
 class Tbian;
 namespace paint {
 class TGSPainter;
+struct TLineShapes;
 }
 } // namespace zepora::formula
 
@@ -172,6 +177,41 @@ public:
     // The pane under a point of the control, -1 outside the panes.
     int PaneAt(const QPoint& at) const;
 
+    // ---- interaction: hit test, drawing tools, line objects, the context menu
+    // The region under a point of the control; sets WeiStyle, the pane hit and the mouse cursor's shape.
+    TWeiStyle HitTest(int x, int y);
+    TWeiStyle WeiStyle() const { return m_weiStyle; }
+    // The pane whose engine was under the mouse at the last hit test, -1 for none.
+    int HitPane() const { return m_hitPane; }
+    // Arms a drawing tool (kinds 2, 7, 10, 11, 19, 20, 24); an invalid colour means LineColor.
+    void StartDrawing(int kind, const QColor& colour);
+    // Disarms the tool and drops a gesture under way.
+    void CancelDrawing();
+    const TDrawingTool& Tool() const { return m_tool; }
+    // What the gesture under way previews, in pixels of the control (empty when nothing).
+    formula::paint::TLineShapes PreviewShapes();
+    // The selected line object (a click on it selects it): its pane and its index in that pane's list.
+    int SelectedPane() const { return m_selectedPane; }
+    int SelectedLine() const { return m_selectedLine; }
+    bool SelectLine(int pane, int index);
+    // Removes the selected line object; false when nothing is selected.
+    bool DeleteSelectedLine();
+    // Asks which template indicators to keep (the object list dialog) and applies the rest.
+    void DeleteIndicators();
+    // Drops names from the template and applies it when any was there.
+    bool RemoveIndicators(const std::vector<std::string>& names);
+    // Writes the template, one name a line; a failure is told through OnMessage.
+    bool SaveTemplate();
+    // Where SaveTemplate writes ("chartind.dat" of the data directory when empty).
+    std::string TemplatePath;
+    // The context menu; items carry object names (miZoomIn, miDraw, ...) to find and extend them by.
+    QMenu* ContextMenu();
+    QAction* MenuItem(const char* objectName);
+    // Brings the menu up to date for a popup at a point: hit test, indicator submenus, checks.
+    QMenu* PrepareContextMenu(const QPoint& at);
+    // Fills the indicator submenus from the library as it is now.
+    void RebuildIndicatorMenus();
+
     int CursorX = -1; // pixels; a bar index when CursorY is kKeyboardCursor
     int CursorY = -1;
     static constexpr int kKeyboardCursor = -2;
@@ -191,6 +231,11 @@ public:
     std::function<void(TGP& sender, const std::string& text)> OnMessage;
     // Paints over the finished panes (drawings in progress).
     std::function<void(QPainter& painter)> OnPaintOverlay;
+    // Asks for the text tool's text (the add-text dialog unless set); false when cancelled.
+    std::function<bool(TToolText& text)> OnAskText;
+    std::function<void(TGP& sender, TWeiStyle region)> ONGPDBClick;
+    std::function<void(TGP& sender)> ONMouseWheelUp;
+    std::function<void(TGP& sender)> ONMouseWheelDown;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -202,6 +247,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Pane;
@@ -229,6 +277,23 @@ private:
     void paintPanes(QPainter& p, int width);
     void fillBackground(QPainter& p, const QRect& r);
     void raiseKLineEvent();
+    // TGPHitTest.cpp
+    void setCursorShape(const QPoint& at);
+    void dragBoardEdge(int x);
+    void dragSeparator(int y);
+    void dragScroll(int x);
+    // TGPDrawing.cpp
+    QRect drawingPlot() const;
+    void beginDrawing(const QPoint& at);
+    void moveDrawing(const QPoint& at);
+    void finishDrawing(const QPoint& at);
+    bool askText();
+    void paintDrawing(QPainter& p);
+    void selectLineAt(const QPoint& at);
+    int lineUnder(const QPoint& at) const;
+    // TGPMenu.cpp
+    void buildMenu();
+    void menuCommand(const QString& name);
     // TGPBoard.cpp
     void paintBoard(QPainter& p, const QRect& board);
     void renderBoardOnly();
@@ -257,6 +322,16 @@ private:
     std::vector<std::string> m_template;
     bool m_fileData = false;
     std::vector<std::pair<int, std::string>> m_pendingMessages;
+    TWeiStyle m_weiStyle = TWeiStyle::wsNone;
+    int m_hitPane = -1;
+    int m_hitSeparator = -1; // the pane below the separator under the mouse
+    int m_wheel = 0;         // wheel steps of touchpads add up to a notch
+    TDrawingTool m_tool;
+    int m_selectedPane = -1;
+    int m_selectedLine = -1;
+    // The style outlives the menus that use it.
+    std::unique_ptr<QStyle> m_menuStyle;
+    std::unique_ptr<QMenu> m_menu;
 };
 
 } // namespace zepora::chart

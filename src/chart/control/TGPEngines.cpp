@@ -3,6 +3,8 @@
 
 #include "core/DebugLog.h"
 
+#include <QMenu>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -195,6 +197,7 @@ void TGP::dropOldest(const std::string& name)
 void TGP::ClearLines()
 {
     forEngines([](Pane& p) { p.painter.Lines.clear(); });
+    m_selectedPane = m_selectedLine = -1;
     Redraw();
 }
 

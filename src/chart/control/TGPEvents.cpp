@@ -1,11 +1,24 @@
-// Mouse and keys: the active pane, the quote boxes, the hover outline, zoom and the keyboard cursor.
-// Dragging, the separators, the board edge, drawing tools and the context menu build on these handlers.
+// Mouse and keys: presses activate panes, select line objects, start drawings and trade from the quote
+// boxes; drags scroll, resize panes and the board; the wheel and the keys zoom, walk the cursor and
+// choose the pane count.
 #include "chart/control/TGPPane.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace zepora::chart {
+
+namespace {
+
+bool isPane(TWeiStyle ws)
+{
+    return ws >= TWeiStyle::wsGS1 && ws <= TWeiStyle::wsGS10;
+}
+
+} // namespace
 
 void TGP::mousePressEvent(QMouseEvent* event)
 {
@@ -14,37 +27,101 @@ void TGP::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     DragX = at.x();
     DragY = at.y();
-    const int pane = PaneAt(at);
-    if (pane >= 0)
-        SetActivePane(pane);
-    if (m_props.ShowBoard && event->button() == Qt::LeftButton) {
-        if (m_bidBox.contains(at) && OnTradeEvent)
-            OnTradeEvent(*this, m_props.StkLabel, true);
-        else if (m_askBox.contains(at) && OnTradeEvent)
-            OnTradeEvent(*this, m_props.StkLabel, false);
+    HitTest(at.x(), at.y());
+    const bool left = event->button() == Qt::LeftButton;
+    if (m_tool.Drawing && left && m_weiStyle == TWeiStyle::wsGS1 && m_hitPane == 0) {
+        if (m_tool.PointCount == 0)
+            beginDrawing(at);
+        return;
     }
-    QWidget::mousePressEvent(event);
+    if (m_weiStyle == TWeiStyle::wsBTab || m_weiStyle == TWeiStyle::wsTab)
+        return;
+    if (isPane(m_weiStyle)) {
+        SetActivePane(m_hitPane);
+        if (left)
+            selectLineAt(at);
+    }
+    if (!m_props.ShowBoard)
+        return QWidget::mousePressEvent(event);
+    // Trades come from the left button; the right one opens the menu.
+    if (left && m_bidBox.contains(at) && OnTradeEvent)
+        OnTradeEvent(*this, m_props.StkLabel, true);
+    else if (left && m_askBox.contains(at) && OnTradeEvent)
+        OnTradeEvent(*this, m_props.StkLabel, false);
 }
 
 void TGP::mouseReleaseEvent(QMouseEvent* event)
 {
     DragX = DragY = -1;
+    if (m_tool.Drawing && m_tool.PointCount > 0 && event->button() == Qt::LeftButton)
+        return finishDrawing(event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
 }
 
 void TGP::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    if (!hasFocus())
-        return;
     const QPoint at = event->position().toPoint();
+    if (m_tool.Drawing && m_tool.PointCount > 0)
+        return moveDrawing(at);
+    // Hover is followed with or without the focus: the box outline and the cursor shape answer at once.
     CursorX = at.x();
     CursorY = at.y();
-    if (DragX >= 0)
+    if (DragX < 0) {
+        if (m_bidBox.contains(at) || m_askBox.contains(at)) {
+            unsetCursor();
+            return updateHover(at);
+        }
+        HitTest(at.x(), at.y());
+        updateHover(at);
+        if (m_props.ShowCursor)
+            Redraw();
         return;
-    updateHover(at);
-    if (m_props.ShowCursor)
-        Redraw();
+    }
+    if (m_weiStyle == TWeiStyle::wsBSize)
+        dragBoardEdge(at.x());
+    else if (m_weiStyle == TWeiStyle::wsKSize)
+        dragSeparator(at.y());
+    else
+        dragScroll(at.x());
+}
+
+void TGP::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Not handed on as a second press: a double click on a quote box opens one order, not two.
+    if (m_props.ShowHint && (m_weiStyle == TWeiStyle::wsGS1 || m_weiStyle == TWeiStyle::wsFS))
+        SetShowCursor(!m_props.ShowCursor);
+    event->accept();
+    if (ONGPDBClick)
+        ONGPDBClick(*this, m_weiStyle);
+}
+
+void TGP::wheelEvent(QWheelEvent* event)
+{
+    m_wheel += event->angleDelta().y();
+    for (; m_wheel >= 120; m_wheel -= 120) {
+        ZoomIn();
+        if (ONMouseWheelUp)
+            ONMouseWheelUp(*this);
+    }
+    for (; m_wheel <= -120; m_wheel += 120) {
+        ZoomOut();
+        if (ONMouseWheelDown)
+            ONMouseWheelDown(*this);
+    }
+    event->accept();
+}
+
+void TGP::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_props.ShowMenu)
+        return QWidget::contextMenuEvent(event);
+    // The menu takes the release of the press that opened it.
+    DragX = DragY = -1;
+    if (m_tool.PointCount > 0)
+        CancelDrawing();
+    PrepareContextMenu(event->pos())->popup(event->globalPos());
+    event->accept();
 }
 
 void TGP::leaveEvent(QEvent* event)
@@ -69,7 +146,12 @@ void TGP::updateHover(const QPoint& at)
 
 void TGP::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
+    const int key = event->key();
+    if ((event->modifiers() & Qt::AltModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        SetTechWindows(key == Qt::Key_0 ? kPanes : key - Qt::Key_0);
+        return event->accept();
+    }
+    switch (key) {
     case Qt::Key_Up:
         ZoomIn();
         break;
@@ -80,10 +162,19 @@ void TGP::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right:
         if (!m_props.ShowHint)
             return QWidget::keyPressEvent(event);
-        keyCursor(event->key() == Qt::Key_Right);
+        keyCursor(key == Qt::Key_Right);
         break;
     case Qt::Key_F5:
         // The time-share view is not built; the key is taken so it changes nothing.
+        break;
+    case Qt::Key_Escape:
+        if (!m_tool.Drawing)
+            return QWidget::keyPressEvent(event);
+        CancelDrawing();
+        break;
+    case Qt::Key_Delete:
+        if (!DeleteSelectedLine())
+            return QWidget::keyPressEvent(event);
         break;
     default:
         return QWidget::keyPressEvent(event);
@@ -103,6 +194,11 @@ void TGP::focusOutEvent(QFocusEvent* event)
     if (CursorY != kKeyboardCursor)
         CursorX = CursorY = -1;
     DragX = DragY = -1;
+    // A drawing gesture cut short starts again with the next press; the tool stays armed.
+    if (m_tool.PointCount > 0) {
+        releaseMouse();
+        m_tool.PointCount = 0;
+    }
     Redraw();
 }
 

@@ -139,6 +139,7 @@ void TGP::Render()
     if (m_props.ShowBoard)
         paintBoard(p, QRect(W, 0, m_props.BoradWidth, height()));
     raiseKLineEvent();
+    paintDrawing(p);
     if (OnPaintOverlay)
         OnPaintOverlay(p);
     m_newestShown = m_view.leftBar + m_visibleBars >= count;

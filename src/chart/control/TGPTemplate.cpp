@@ -2,7 +2,11 @@
 // pane titles.
 #include "chart/control/TGPPane.h"
 
+#include "chart/dialogs/TfrmChartObjs.h"
+#include "core/DebugLog.h"
 #include "core/Gbk.h"
+#include "core/Paths.h"
+#include "formula/library/ChartTemplate.h"
 #include "formula/library/TIndicators.h"
 
 #include <algorithm>
@@ -33,6 +37,7 @@ void TGP::SetIndicatorLibrary(formula::TIndicators* library)
     if (m_library || !library)
         return;
     m_library = library;
+    RebuildIndicatorMenus();
 }
 
 void TGP::AddIndicator(const std::string& name, bool apply)
@@ -53,7 +58,8 @@ void TGP::ApplyTemplate()
     for (const std::string& name : m_template)
         if (const formula::TIndicator* ind = lib.Find(name); ind && !ind->MainWin)
             ++n;
-    SetTechWindows(n);
+    // More pane indicators than panes: the first nine get one each.
+    SetTechWindows(std::min(n, static_cast<int>(kPanes)));
 
     std::string overlays;
     std::vector<std::string> overlayNames;
@@ -86,10 +92,55 @@ void TGP::ApplyTemplate()
         Redraw();
 }
 
+void TGP::DeleteIndicators()
+{
+    std::vector<TfrmChartObjs::Row> rows;
+    for (const std::string& name : m_template) {
+        const formula::TIndicator* ind = m_library ? m_library->Find(name) : nullptr;
+        rows.push_back({name, ind ? ind->STitle : std::string()});
+    }
+    TfrmChartObjs dialog(this, Resources);
+    dialog.SetRows(rows);
+    if (dialog.exec() == QDialog::Accepted)
+        RemoveIndicators(dialog.Unchecked());
+}
+
+bool TGP::RemoveIndicators(const std::vector<std::string>& names)
+{
+    bool removed = false;
+    for (auto it = m_template.end(); it != m_template.begin();) {
+        --it;
+        if (std::find(names.begin(), names.end(), *it) != names.end()) {
+            it = m_template.erase(it);
+            removed = true;
+        }
+    }
+    if (removed)
+        ApplyTemplate();
+    return removed;
+}
+
+bool TGP::SaveTemplate()
+{
+    const std::string path =
+        TemplatePath.empty() ? core::ToNativePath(core::JoinPath({core::DataDir(), "chartind.dat"})) : TemplatePath;
+    std::string error;
+    if (formula::SaveChartTemplate(path, m_template, &error))
+        return true;
+    // The user is told: the template they arranged would otherwise be gone at the next chart.
+    const std::string text = Text("SaveTemplateFailed", "保存模板失败:") + "\r\n" + core::Utf8ToGbk(error);
+    core::WriteLog(text);
+    if (OnMessage)
+        OnMessage(*this, text);
+    return false;
+}
+
 void TGP::compileInto(int engine, const std::string& runText)
 {
     Pane& p = *m_panes.at(static_cast<size_t>(engine));
     p.shown.clear();
+    // A failed compile leaves the engine's program as it was: the pane would go on showing the old one.
+    p.engine->ClearProgram();
     p.engine->CompileText(runText);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 
 #include <string>
 
@@ -68,6 +69,26 @@ struct TGPProperties {
     TWeekStyle ZhouQi = TWeekStyle::wsDay;
     TQuanStyle QuanStyle = TQuanStyle::qsNone;
     QColor Color = Qt::black;
+};
+
+// The drawing tool: armed by StartDrawing, its first point set by a press on the price pane, finished
+// by the release. Points are pixels of the control.
+struct TDrawingTool {
+    bool Drawing = false;
+    int ToolKind = 0;
+    QColor ToolColor;
+    int ToolWidth = 1;
+    std::string ToolText; // code page 936
+    int ToolFontSize = 8;
+    int PointCount = 0;
+    QPoint Points[3];
+};
+
+// What the text tool asks for before it places a text: the text (code page 936), its colour and size.
+struct TToolText {
+    std::string Text;
+    QColor Colour;
+    int FontSize = 8;
 };
 
 // What OnShowKLineEvent reports for the bar under the cursor.

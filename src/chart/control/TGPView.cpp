@@ -128,8 +128,10 @@ void TGP::keyCursor(bool right)
             b = m_view.leftBar;
         if (b < count - 1)
             ++b;
-        // Past the last visible bar the view moves on by one.
-        if (b > m_view.leftBar + m_visibleBars - 1 && b < count)
+        // A bar whose right edge passes the panes' width moves the view on by one.
+        const double s = master.Layout().t;
+        const int lx = m_props.ShowLeft ? kAxisWidth : 0;
+        if (static_cast<int>(s + s * (b - m_view.leftBar)) + lx > PanesWidth() && b < count)
             ++m_view.leftBar;
     }
     CursorX = b;

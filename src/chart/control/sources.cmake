@@ -1,10 +1,15 @@
 # The chart control: properties, engines and feeding, indicator template, view, paint, board, events.
 target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ChartGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TChartMenuStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TChartMenuStyle.h
   ${CMAKE_CURRENT_LIST_DIR}/TGP.h
   ${CMAKE_CURRENT_LIST_DIR}/TGPBoard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPEngines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPDrawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPHitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPTemplate.cpp
