@@ -9,6 +9,7 @@
 #include "ui/common/MessageBoxes.h"
 
 #include <QAction>
+#include <QColor>
 #include <QVBoxLayout>
 
 namespace zepora::ui {
@@ -94,13 +95,11 @@ void TfrmExplorer::connectChartActions()
     connect(actTrade_Buy, &QAction::triggered, this, [tradeFromChart] { tradeFromChart(TTradeType::ttBuy); });
     // The indicator library of every chart, editable.
     connect(actChart_Option, &QAction::triggered, this, [this] { ChartMng->ShowIndicatorSettings(true); });
-    // Drawing tools and deleting a drawing come with the chart's interaction.
+    // The drawing tools arm the tool whose kind is the action's tag, in silver.
     for (QAction* a : {actChart_LineTrend, actChart_GannFan, actChart_FibonacciArcs, actChart_FibonacciRetracements,
-                       actChart_AddText, actChart_Remove})
-        connect(a, &QAction::triggered, this, [this] {
-            ShowInfo(this, FromGbk(m_dm.Resources->GetText("frmStockChart", "ChartToolMissing",
-                                                            core::Utf8ToGbk("此功能尚未提供."))));
-        });
+                       actChart_AddText})
+        onChart(a, [a](chart::TfrmStockChart& f) { f.Chart->StartDrawing(a->data().toInt(), QColor(192, 192, 192)); });
+    onChart(actChart_Remove, [](chart::TfrmStockChart& f) { f.Chart->DeleteSelectedLine(); });
 }
 
 } // namespace zepora::ui
