@@ -5,6 +5,7 @@
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
 #include "core/Gbk.h"
+#include "formula/paint/TGSPainter.h"
 #include "formula/runtime/TGS.h"
 #include "gui/support/GuiHarness.h"
 #include "model/BarProtocol.h"
@@ -82,7 +83,7 @@ TEST(ChartWindow, signInOpensTheFirstProductWithHistoryAndTicksMoveIt)
     EXPECT_FALSE(picture.isNull());
 }
 
-TEST(ChartWindow, periodsBarStyleCrosshairAndTheMissingTools)
+TEST(ChartWindow, periodsBarStyleCrosshairAndDrawingTools)
 {
     SignedIn s;
     ZEPORA_REQUIRE(s.start(), s.why);
@@ -115,10 +116,23 @@ TEST(ChartWindow, periodsBarStyleCrosshairAndTheMissingTools)
     EXPECT_TRUE(c.w.actChart_period_H1->isChecked());
     EXPECT_TRUE(c.w.actChart_StockBar2->isChecked());
 
+    // The drawing actions arm the tool of their tag in silver; Delete removes the selected drawing.
+    chart::TGP& gp = *c.active()->Chart;
     const std::size_t before = boxes.shown().size();
-    c.w.actChart_LineTrend->trigger();
-    c.w.actChart_AddText->trigger();
-    EXPECT_EQ(boxes.shown().size(), before + 2); // each says it is not there yet
+    for (QAction* a : {c.w.actChart_LineTrend, c.w.actChart_GannFan, c.w.actChart_FibonacciArcs,
+                       c.w.actChart_FibonacciRetracements, c.w.actChart_AddText}) {
+        a->trigger();
+        EXPECT_TRUE(gp.Tool().Drawing);
+        EXPECT_EQ(gp.Tool().ToolKind, a->data().toInt());
+        EXPECT_EQ(gp.Tool().ToolColor, QColor(192, 192, 192));
+    }
+    EXPECT_EQ(boxes.shown().size(), before);
+    gp.Painter(0).Lines.resize(2);
+    c.w.actChart_Remove->trigger(); // nothing selected
+    EXPECT_EQ(gp.Painter(0).Lines.size(), 2u);
+    ASSERT_TRUE(gp.SelectLine(0, 1));
+    c.w.actChart_Remove->trigger();
+    EXPECT_EQ(gp.Painter(0).Lines.size(), 1u);
 }
 
 TEST(ChartWindow, arrowKeysZoomOnlyTheFocusedChart)
