@@ -88,7 +88,10 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
 
 void TGP::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // Not handed on as a second press: a double click on a quote box opens one order, not two.
+    // Not handed on as a second press: a double click on a quote box opens one order, not two. The
+    // region is the double click's own (no press need come before it).
+    const QPoint at = event->position().toPoint();
+    HitTest(at.x(), at.y());
     if (m_props.ShowHint && (m_weiStyle == TWeiStyle::wsGS1 || m_weiStyle == TWeiStyle::wsFS))
         SetShowCursor(!m_props.ShowCursor);
     event->accept();

@@ -109,7 +109,10 @@ void TGP::keyCursor(bool right)
 {
     const int count = BarCount();
     const formula::paint::TGSPainter& master = m_panes[0]->painter;
-    int b = m_props.ShowCursor ? master.CursorBar() : -1;
+    // The keyboard cursor's own bar: keys pressed faster than the chart paints each move it one bar.
+    int b = -1;
+    if (m_props.ShowCursor)
+        b = CursorY == kKeyboardCursor ? CursorX : master.CursorBar();
     if (!right) {
         if (b < 0)
             b = count - 1;
@@ -128,10 +131,9 @@ void TGP::keyCursor(bool right)
             b = m_view.leftBar;
         if (b < count - 1)
             ++b;
-        // A bar whose right edge passes the panes' width moves the view on by one.
-        const double s = master.Layout().t;
-        const int lx = m_props.ShowLeft ? kAxisWidth : 0;
-        if (static_cast<int>(s + s * (b - m_view.leftBar)) + lx > PanesWidth() && b < count)
+        // A cursor past the last bar the view shows moves the view on by one. Counted by the panes'
+        // width instead, it would walk on behind the right axis, out of sight.
+        if (b > m_view.leftBar + m_visibleBars - 1 && b < count)
             ++m_view.leftBar;
     }
     CursorX = b;

@@ -38,17 +38,9 @@ QString levelLabel(const std::string& head, float value)
 
 void trendLine(TLineShapes& out, QPoint p1, QPoint p2, const TPlotFrame& f)
 {
-    if (p1 == p2)
+    // A level or upright drag has no slope to extend: nothing, as the preview shows.
+    if (p1.x() == p2.x() || p1.y() == p2.y())
         return;
-    // A level or upright drag is a line across the plot (a slope would divide by zero).
-    if (p1.y() == p2.y()) {
-        out.segments.push_back({QPoint(f.left, p1.y()), QPoint(f.right, p1.y())});
-        return;
-    }
-    if (p1.x() == p2.x()) {
-        out.segments.push_back({QPoint(p1.x(), f.top), QPoint(p1.x(), f.bottom)});
-        return;
-    }
     const double s = static_cast<double>(p2.y() - p1.y()) / (p2.x() - p1.x());
     const double c = p1.y() - p1.x() * s;
     out.segments.push_back({edgePoint(s, c, f.top, f), edgePoint(s, c, f.bottom, f)});
