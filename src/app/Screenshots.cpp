@@ -26,6 +26,7 @@
 #if __has_include("chart/tabs/TLumChartXMng.h")
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
+#include "app/ScreenshotsDrawings.h"
 #include "app/ScreenshotsEditors.h"
 #define ZEPORA_HAS_CHARTS 1
 #endif
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
         settle(1500);
         if (!shoot(window.get(), out + QStringLiteral("/chart") + suffix + QStringLiteral(".png"))) return 1;
         if (!app::ShootEditors(window.get(), *window->ChartMng, out, suffix)) return 1;
+        if (!app::ShootDrawings(*window->ChartMng, out, suffix)) return 1;
     } else {
         std::fprintf(stderr, "zepora-screenshots: the chart had no history; chart.png was not rendered\n");
         return 1;

@@ -1,0 +1,123 @@
+#include "app/ScreenshotsDrawings.h"
+
+#include "chart/control/TGP.h"
+#include "chart/tabs/TLumChartXMng.h"
+#include "chart/tabs/TfrmStockChart.h"
+#include "core/Gbk.h"
+#include "formula/paint/LineGeometry.h"
+#include "formula/paint/TGSPainter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace zepora::app {
+
+namespace {
+
+namespace paint = formula::paint;
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void mouse(chart::TGP& gp, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, gp.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&gp, &event);
+}
+
+bool save(const QPixmap& picture, const QString& path)
+{
+    if (!picture.save(path, "PNG")) {
+        std::fprintf(stderr, "zepora-screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// The context menu popped up over the price pane with its drawing submenu open, painted over the chart
+// where they would stand on the screen.
+bool shootMenu(chart::TGP& gp, QPoint at, const QString& path)
+{
+    QMenu* menu = gp.PrepareContextMenu(at);
+    menu->popup(gp.mapToGlobal(at));
+    QAction* draw = gp.MenuItem("miDraw");
+    menu->setActiveAction(draw);
+    QMenu* sub = draw->menu();
+    sub->popup(menu->mapToGlobal(menu->actionGeometry(draw).topRight()));
+    sub->setActiveAction(sub->actions().value(2));
+    settle(300);
+    QPixmap picture = gp.grab();
+    {
+        QPainter p(&picture);
+        p.drawPixmap(gp.mapFromGlobal(menu->pos()), menu->grab());
+        p.drawPixmap(gp.mapFromGlobal(sub->pos()), sub->grab());
+    }
+    sub->hide();
+    menu->hide();
+    return save(picture, path);
+}
+
+} // namespace
+
+bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QString& suffix)
+{
+    chart::TGP& gp = *charts.ActiveChart()->Chart;
+    const QRect plot = gp.Painter(0).PlotRect().translated(0, gp.PaneTop(0));
+    const QPoint p1(plot.left() + plot.width() * 3 / 10, plot.top() + plot.height() * 7 / 10);
+    const QPoint p2(plot.left() + plot.width() * 11 / 20, plot.top() + plot.height() * 4 / 10);
+    gp.OnAskText = [](chart::TToolText& text) {
+        text.Text = core::Utf8ToGbk("支撑位 1.0850");
+        text.Colour = QColor(255, 255, 0);
+        text.FontSize = 12;
+        return true;
+    };
+    const struct {
+        int kind;
+        const char* name;
+    } tools[] = {
+        {paint::tkTrendLine, "trend"},       {paint::tkArc, "arc"},          {paint::tkGoldenSection, "golden"},
+        {paint::tkPercentage, "percent"},    {paint::tkSpeedResistance, "speed"}, {paint::tkGannAngles, "gann"},
+        {paint::tkText, "text"},
+    };
+    const QColor silver(192, 192, 192);
+    bool ok = true;
+    for (const auto& tool : tools) {
+        gp.ClearLines();
+        gp.StartDrawing(tool.kind, silver);
+        mouse(gp, QEvent::MouseButtonPress, p1);
+        mouse(gp, QEvent::MouseMove, p2);
+        mouse(gp, QEvent::MouseButtonRelease, p2);
+        settle(200);
+        const QString path = out + QStringLiteral("/drawing-") + QLatin1String(tool.name) + suffix + QStringLiteral(".png");
+        ok = save(gp.grab(), path) && ok;
+    }
+    gp.ClearLines();
+    gp.StartDrawing(paint::tkGoldenSection, silver);
+    mouse(gp, QEvent::MouseButtonPress, p1);
+    mouse(gp, QEvent::MouseMove, p2);
+    settle(200);
+    ok = save(gp.grab(), out + QStringLiteral("/drawing-preview") + suffix + QStringLiteral(".png")) && ok;
+    gp.CancelDrawing();
+    ok = shootMenu(gp, QPoint(plot.left() + plot.width() / 3, plot.top() + plot.height() / 4),
+                   out + QStringLiteral("/chart-menu") + suffix + QStringLiteral(".png")) &&
+         ok;
+    gp.OnAskText = nullptr;
+    return ok;
+}
+
+} // namespace zepora::app

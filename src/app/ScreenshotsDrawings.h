@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zepora::chart {
+class TLumChartXMng;
+}
+
+namespace zepora::app {
+
+// The drawing tools on the active chart, each drawn by a mouse drag over the price pane and shown
+// finished (drawing-trend.png, -arc, -golden, -percent, -speed, -gann, -text), a golden section while it
+// is dragged (drawing-preview.png), and the chart's context menu with its drawing submenu open
+// (chart-menu.png); each name with `suffix`. The drawings are removed afterwards. False when a file
+// could not be written.
+bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QString& suffix);
+
+} // namespace zepora::app
