@@ -65,7 +65,9 @@ bool shootMenu(chart::TGP& gp, QPoint at, const QString& path)
     {
         QPainter p(&picture);
         p.drawPixmap(gp.mapFromGlobal(menu->pos()), menu->grab());
-        p.drawPixmap(gp.mapFromGlobal(sub->pos()), sub->grab());
+        // Beside its item on the right, wherever the screen's edge made the toolkit put it.
+        const QPoint menuAt = gp.mapFromGlobal(menu->pos());
+        p.drawPixmap(menuAt + menu->actionGeometry(draw).topRight() + QPoint(1, 0), sub->grab());
     }
     sub->hide();
     menu->hide();
@@ -77,11 +79,15 @@ bool shootMenu(chart::TGP& gp, QPoint at, const QString& path)
 bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QString& suffix)
 {
     chart::TGP& gp = *charts.ActiveChart()->Chart;
+    // The price pane alone, so that the level labels have room.
+    const int panes = gp.TechWindows();
+    gp.SetTechWindows(1);
+    gp.Image();
     const QRect plot = gp.Painter(0).PlotRect().translated(0, gp.PaneTop(0));
-    const QPoint p1(plot.left() + plot.width() * 3 / 10, plot.top() + plot.height() * 7 / 10);
-    const QPoint p2(plot.left() + plot.width() * 11 / 20, plot.top() + plot.height() * 4 / 10);
+    const QPoint p1(plot.left() + plot.width() * 3 / 10, plot.top() + plot.height() * 17 / 20);
+    const QPoint p2(plot.left() + plot.width() * 11 / 20, plot.top() + plot.height() * 13 / 20);
     gp.OnAskText = [](chart::TToolText& text) {
-        text.Text = core::Utf8ToGbk("支撑位 1.0850");
+        text.Text = core::Utf8ToGbk("支撑位");
         text.Colour = QColor(255, 255, 0);
         text.FontSize = 12;
         return true;
@@ -113,7 +119,9 @@ bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QStri
     settle(200);
     ok = save(gp.grab(), out + QStringLiteral("/drawing-preview") + suffix + QStringLiteral(".png")) && ok;
     gp.CancelDrawing();
-    ok = shootMenu(gp, QPoint(plot.left() + plot.width() / 3, plot.top() + plot.height() / 4),
+    gp.ClearLines();
+    gp.SetTechWindows(panes);
+    ok = shootMenu(gp, QPoint(plot.left() + plot.width() / 10, plot.top() + 10),
                    out + QStringLiteral("/chart-menu") + suffix + QStringLiteral(".png")) &&
          ok;
     gp.OnAskText = nullptr;
