@@ -3,6 +3,8 @@
 target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ChartFormulaCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChartFormulaCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/ChartFormulaMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChartFormulaMenu.h
   ${CMAKE_CURRENT_LIST_DIR}/EditorPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormulaCheck.cpp

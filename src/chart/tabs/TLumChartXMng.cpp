@@ -1,5 +1,6 @@
 #include "chart/tabs/TLumChartXMng.h"
 
+#include "chart/editors/ChartFormulaMenu.h"
 #include "chart/tabs/ChartPeriods.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TfrmStockChart.h"
@@ -99,6 +100,7 @@ void TLumChartXMng::wire(TfrmStockChart& frame)
     frame.Ticks = Ticks;
     frame.Chart->Resources = Resources;
     frame.Chart->SetIndicatorLibrary(m_library.get());
+    AddFormulaMenu(*frame.Chart);
     frame.OnSymbolTrade = [this](TfrmStockChart& sender, const std::string& symbol, bool buy) {
         if (OnSymbolTrade)
             OnSymbolTrade(sender, symbol, buy);

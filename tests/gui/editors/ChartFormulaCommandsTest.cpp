@@ -2,6 +2,7 @@
 // the notes dialog, formula files, raw-data files and the table export.
 #include "chart/control/TGP.h"
 #include "chart/editors/ChartFormulaCommands.h"
+#include "chart/editors/ChartFormulaMenu.h"
 #include "chart/editors/TEditFunc1.h"
 #include "chart/editors/TNotes.h"
 #include "core/Gbk.h"
@@ -17,6 +18,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -265,4 +267,47 @@ TEST(ChartFormulaCommands, notesAreTheCommentLinesWithoutTheirStar)
     c.gp->SetTechWindows(3);
     EXPECT_FALSE(c.commands.EditNotes(2));
     EXPECT_EQ(prompts.messages.value(0), u("该窗口没有公式."));
+}
+
+// The context menu runs the commands on the pane it was opened over: a formula file and a raw-data file
+// saved from one chart's pane 1 come back into another chart's pane 1 through its menu.
+TEST(ChartFormulaCommands, theContextMenuRunsThemOnThePaneUnderTheMouse)
+{
+    test::TerminalHome home;
+    test::EditorPrompts prompts;
+    Chart from({"MACD"});
+    Chart to({"KDJ"});
+    for (Chart* c : {&from, &to})
+        chart::AddFormulaMenu(*c->gp);
+    const auto run = [](Chart& c, int pane, const char* item) {
+        const QPoint at = pane < 0 ? QPoint(c.gp->width() - 5, 5)
+                                   : QPoint(100, c.gp->PaneTop(pane) + c.gp->PaneHeight(pane) / 2);
+        QMenu* menu = c.gp->PrepareContextMenu(at);
+        menu->popup(c.gp->mapToGlobal(at));
+        QAction* action = c.gp->MenuItem(item);
+        const bool enabled = action && action->isEnabled();
+        menu->hide();
+        if (enabled)
+            action->trigger();
+        return enabled;
+    };
+    EXPECT_FALSE(run(from, -1, "miSaveFormula")); // not over a pane
+
+    prompts.files = {home.file(u("m.WFC")), home.file(u("m.bin"))};
+    ASSERT_TRUE(run(from, 1, "miSaveFormula"));
+    ASSERT_TRUE(run(from, 1, "miSaveData"));
+    EXPECT_EQ(prompts.fileFilters, QStringList({u("WFC File (*.WFC)"), u("Data File (*.BIN)")}));
+
+    prompts.files = {home.file(u("m.WFC"))};
+    ASSERT_TRUE(run(to, 1, "miOpenFormula"));
+    EXPECT_EQ(to.gp->Engine(1).CodeList(), from.gp->Engine(1).CodeList());
+    EXPECT_EQ(to.commands.PaneFormula(1), from.commands.PaneFormula(1));
+
+    to.gp->ApplyTemplate(); // KDJ again
+    prompts.files = {home.file(u("m.bin"))};
+    ASSERT_TRUE(run(to, 1, "miLoadData"));
+    EXPECT_EQ(to.gp->Engine(1).CodeList(), from.gp->Engine(1).CodeList());
+    EXPECT_EQ(to.gp->Engine(0).FindSeries("close")->count(), 60);
+    EXPECT_TRUE(to.gp->HoldsFileData());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u("|")).toStdString();
 }

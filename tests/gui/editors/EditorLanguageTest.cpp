@@ -3,6 +3,7 @@
 // list what they look up; run against a language file, whatever the table gains is missing there.
 #include "chart/control/TGP.h"
 #include "chart/editors/ChartFormulaCommands.h"
+#include "chart/editors/ChartFormulaMenu.h"
 #include "chart/editors/TEditFunc1.h"
 #include "chart/editors/TNotes.h"
 #include "chart/editors/TfrmIndContent.h"
@@ -75,6 +76,7 @@ void useEveryText(serial::TSYSResources& table, const test::TerminalHome& home)
     const double close[] = {1, 2, 3};
     gp->LoadSeries("close", close, 3, true);
     gp->AddIndicator("MACD", true);
+    chart::AddFormulaMenu(*gp);
     chart::ChartFormulaCommands commands(*gp);
     commands.SaveFormula(5); // a pane that is not shown has no formula
     prompts.files = {home.file(QStringLiteral("none.WFC")), home.file(QStringLiteral("no/dir/x.WFC"))};

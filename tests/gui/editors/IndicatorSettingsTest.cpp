@@ -1,6 +1,7 @@
 // The chart manager's indicator settings: the library saved to the data directory and the charts
 // following it; the main window's 属性 opening them.
 #include "chart/editors/TfrmIndicatorsCfg.h"
+#include "chart/control/TGP.h"
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
 #include "core/Gbk.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace zepora;
@@ -38,10 +40,10 @@ struct Manager {
         chart().AddIndicator("MYIND", true);
     }
     chart::TGP& chart() { return *mng.ActiveChart()->Chart; }
-    // Runs the dialog: adds MYIND as a pane indicator, then OK or Cancel.
-    bool run(bool ok)
+    // Runs the dialog: adds an indicator (MYIND unless named), then OK or Cancel.
+    bool run(bool ok, const char* name = "MYIND")
     {
-        prompts.inputs = {QStringLiteral("MYIND")};
+        prompts.inputs = {QString::fromLatin1(name)};
         test::WhenModal<TfrmIndicatorsCfg>([ok](TfrmIndicatorsCfg& d) {
             EXPECT_TRUE(d.btnAdd->isVisible());
             d.AddIndicator();
@@ -116,4 +118,27 @@ TEST(IndicatorSettings, theMainWindowsPropertiesOpenTheEditableDialog)
     });
     w.actChart_Option->trigger();
     EXPECT_TRUE(opened);
+}
+
+// The chart's menu offers an indicator added in the settings (under 其他指标: it has no group) and adds
+// it to the chart by its name.
+TEST(IndicatorSettings, aChartsMenuOffersANewIndicatorAndAddsItByName)
+{
+    test::TerminalHome home;
+    ASSERT_TRUE(home.ok()) << home.error();
+    Manager m;
+    chart::TGP& gp = m.chart();
+    const QPoint overPrices(50, gp.PaneTop(0) + 20);
+    const QString item = QStringLiteral("miIndicator_NEWIND");
+    gp.PrepareContextMenu(overPrices);
+    EXPECT_EQ(gp.ContextMenu()->findChild<QAction*>(item), nullptr);
+
+    ASSERT_TRUE(m.run(true, "NEWIND"));
+    gp.PrepareContextMenu(overPrices);
+    QAction* added = gp.MenuItem("miGroupOther")->menu()->findChild<QAction*>(item);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->text(), QStringLiteral("NEWIND "));
+    added->trigger();
+    const auto& names = gp.Template();
+    EXPECT_NE(std::find(names.begin(), names.end(), "NEWIND"), names.end());
 }
