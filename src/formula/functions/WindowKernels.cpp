@@ -18,6 +18,10 @@ Index windowStart(Index i, int n)
     return n > 0 ? std::max<Index>(0, i - n + 1) : 0;
 }
 
+// Windows up to this many bars are searched again when their extreme leaves them (at most this many
+// comparisons for a bar even on a series that runs against the extreme all the way).
+constexpr int kShortWindow = 64;
+
 // For every bar, the position of the extreme of its window; on ties the earliest bar holding it.
 // The candidates form a queue of falling (rising) values in one array: every bar enters it once, so
 // the walk stays linear whatever the window. Equal values are never dropped from the back, so the
@@ -26,7 +30,29 @@ template <typename Better>
 void extremeIndex(std::span<const double> x, int n, Better better, auto&& emit)
 {
     const auto size = static_cast<Index>(x.size());
-    std::vector<Index> queue(x.size());
+    if (n > 0 && n <= kShortWindow) {
+        // A short window keeps its extreme's position and is searched again only when that bar
+        // leaves it: on prices that is seldom, and the comparisons stay predictable where the queue's
+        // are not. Only a later bar strictly better takes the place of the earliest extreme.
+        Index at = 0;
+        for (Index i = 0; i < size; ++i) {
+            const Index start = windowStart(i, n);
+            if (at < start) {
+                at = start;
+                for (Index k = start + 1; k <= i; ++k)
+                    if (better(x[k], x[at]))
+                        at = k;
+            } else if (better(x[i], x[at])) {
+                at = i;
+            }
+            emit(i, at);
+        }
+        return;
+    }
+    // The queue is kept between calls: a fresh block of this size per call costs more than the walk.
+    thread_local std::vector<Index> queue;
+    if (queue.size() < x.size())
+        queue.resize(x.size());
     Index head = 0;
     Index tail = 0;
     for (Index i = 0; i < size; ++i) {
@@ -40,8 +66,9 @@ void extremeIndex(std::span<const double> x, int n, Better better, auto&& emit)
     }
 }
 
-bool greater(double a, double b) { return a > b; }
-bool less(double a, double b) { return a < b; }
+// Function objects rather than functions, so the comparison is inlined into the walk.
+constexpr auto greater = [](double a, double b) { return a > b; };
+constexpr auto less = [](double a, double b) { return a < b; };
 
 } // namespace
 

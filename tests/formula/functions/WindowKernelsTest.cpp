@@ -125,7 +125,7 @@ TEST(WindowKernels, extremesMatchBruteForce)
     std::vector<double> x(200);
     for (double& v : x)
         v = level(rng);
-    for (int n : {-3, 0, 1, 2, 5, 17, 500}) {
+    for (int n : {-3, 0, 1, 2, 5, 17, 64, 65, 500}) {
         std::vector<double> h(x.size()), hb(x.size()), l(x.size()), lb(x.size());
         k::hhv(x, n, h);
         k::hhvBars(x, n, hb);

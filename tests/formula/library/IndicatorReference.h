@@ -1,13 +1,16 @@
 #pragma once
 
 // The twelve default indicators written as plain C++ loops, and deterministic bars that look like a
-// real market. The tests check the interpreter against these loops; the benchmark races them.
-// The loops follow the engine's rules: MA and REF start from the bars so far, EMA's ramp-up weights,
-// SMA's first bar X/N, windowed STD/AVEDEV/HHV/LLV/SUM/COUNT over the last N bars, and a division by
-// zero gives 0.
+// real market. The tests check the interpreter against these loops; the benchmark races them, so they
+// are the fastest plain code we know: one pass over the bars per indicator computing all its outputs,
+// buffers allocated once by the caller, running sums and recurrences carried in locals, a division by
+// a constant done as a multiplication by its reciprocal. They follow the engine's rules: MA and REF
+// start from the bars so far, EMA's ramp-up weights, SMA's first bar X/N, windowed STD/AVEDEV/HHV/LLV/
+// SUM/COUNT over the last N bars, and a division by a series gives 0 where the divisor is 0.
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -56,256 +59,340 @@ inline Bars makeBars(int n, std::uint32_t seed = 20240601)
     return b;
 }
 
-// ---- the library functions as the engine computes them
+// ---- the library functions as single-pass steps, with the engine's rules
 
-inline Series MA(const Series& x, int n)
-{
-    Series y(x.size());
-    double s = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        s += x[i];
-        if (i >= static_cast<std::size_t>(n)) s -= x[i - n];
-        y[i] = i + 1 < static_cast<std::size_t>(n) ? s / (i + 1) : s / n;
-    }
-    return y;
-}
-
-inline Series EMA(const Series& x, int n)
-{
-    Series y(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (i == 0) y[i] = x[0];
-        else if (i < static_cast<std::size_t>(n)) y[i] = (2 * x[i] + (i - 1.0) * y[i - 1]) / (i + 1.0);
-        else y[i] = (2 * x[i] + (n - 1.0) * y[i - 1]) / (n + 1.0);
-    }
-    return y;
-}
-
-inline Series SMA(const Series& x, int n, int m)
-{
-    Series y(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
-        y[i] = i == 0 ? x[0] / n : (m * x[i] + (n - m) * y[i - 1]) / n;
-    return y;
-}
-
-inline Series REF(const Series& x, int n)
-{
-    Series y(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) y[i] = i < static_cast<std::size_t>(n) ? x[0] : x[i - n];
-    return y;
-}
-
-inline Series SUM(const Series& x, int n)
-{
-    Series y(x.size());
-    double s = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        s += x[i];
-        if (i >= static_cast<std::size_t>(n)) s -= x[i - n];
-        y[i] = s;
-    }
-    return y;
-}
-
-template <class Better>
-Series extreme(const Series& x, int n, Better better)
-{
-    Series y(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const std::size_t from = i + 1 >= static_cast<std::size_t>(n) ? i + 1 - n : 0;
-        double v = x[from];
-        for (std::size_t j = from + 1; j <= i; ++j)
-            if (better(x[j], v)) v = x[j];
-        y[i] = v;
-    }
-    return y;
-}
-inline Series HHV(const Series& x, int n) { return extreme(x, n, [](double a, double b) { return a > b; }); }
-inline Series LLV(const Series& x, int n) { return extreme(x, n, [](double a, double b) { return a < b; }); }
-
-inline Series COUNT(const Series& x, int n)
-{
-    Series y(x.size());
-    int c = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        c += x[i] > 0;
-        if (i >= static_cast<std::size_t>(n)) c -= x[i - n] > 0;
-        y[i] = c;
-    }
-    return y;
-}
-
-// Window statistics over the last N bars; earlier bars take the first full window's value.
-inline Series windowStat(const Series& x, int n, bool stdDev)
-{
-    Series y(x.size());
-    for (std::size_t i = n - 1; i < x.size(); ++i) {
-        double mean = 0;
-        for (std::size_t k = i + 1 - n; k <= i; ++k) mean += x[k];
-        mean /= n;
-        double a = 0, q = 0;
-        for (std::size_t k = i + 1 - n; k <= i; ++k) {
-            a += std::fabs(x[k] - mean);
-            q += (x[k] - mean) * (x[k] - mean);
+// MA(X,N): the mean of the bars so far until the window is full, then a running sum that takes the bar
+// entering the window minus the bar leaving it, times 1/N.
+struct RunningMean {
+    explicit RunningMean(int n) : n(static_cast<std::size_t>(n)), inverse(1.0 / n) {}
+    double step(const double* x, std::size_t i)
+    {
+        if (i < n) {
+            sum += x[i];
+            return i + 1 < n ? sum / static_cast<double>(i + 1) : sum * inverse;
         }
-        y[i] = stdDev ? std::sqrt(q / (n - 1)) : a / n;
+        sum += x[i] - x[i - n];
+        return sum * inverse;
     }
-    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n) && i < x.size(); ++i) y[i] = y[n - 1];
-    return y;
-}
-inline Series STD(const Series& x, int n) { return windowStat(x, n, true); }
-inline Series AVEDEV(const Series& x, int n) { return windowStat(x, n, false); }
+    std::size_t n;
+    double inverse;
+    double sum = 0;
+};
 
-template <class F>
-Series map2(const Series& a, const Series& b, F f)
-{
-    Series y(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) y[i] = f(a[i], b[i]);
-    return y;
-}
-template <class F>
-Series map1(const Series& a, F f)
-{
-    Series y(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) y[i] = f(a[i]);
-    return y;
-}
+// SUM(X,N): the running sum of the last N bars.
+struct RunningSum {
+    explicit RunningSum(int n) : n(static_cast<std::size_t>(n)) {}
+    double step(const double* x, std::size_t i) { return sum += i < n ? x[i] : x[i] - x[i - n]; }
+    std::size_t n;
+    double sum = 0;
+};
+
+// EMA(X,N): X at bar 0, (2X + (i-1)Y) / (i+1) while i < N, then (2X + (N-1)Y) / (N+1) as two weights.
+struct Ema {
+    explicit Ema(int n) : n(static_cast<std::size_t>(n)), a(2.0 / (n + 1.0)), b((n - 1.0) / (n + 1.0)) {}
+    double step(double x, std::size_t i)
+    {
+        if (i >= n) return y = a * x + b * y;
+        return y = i == 0 ? x : (2.0 * x + static_cast<double>(i - 1) * y) / static_cast<double>(i + 1);
+    }
+    std::size_t n;
+    double a, b;
+    double y = 0;
+};
+
+// SMA(X,N,M): X/N at bar 0, then (M X + (N-M) Y) / N as two weights.
+struct Sma {
+    Sma(int n, int m) : first(1.0 / n), a(static_cast<double>(m) / n), b(static_cast<double>(n - m) / n) {}
+    double step(double x, std::size_t i) { return y = i == 0 ? x * first : a * x + b * y; }
+    double first, a, b;
+    double y = 0;
+};
+
+// HHV/LLV(X,N): the extreme of the last N bars, kept with its position and searched again only when it
+// leaves the window.
+template <bool Highest>
+struct WindowExtreme {
+    explicit WindowExtreme(int n) : n(static_cast<std::size_t>(n)) {}
+    static bool better(double a, double b) { return Highest ? a > b : a < b; }
+    double step(const double* x, std::size_t i)
+    {
+        const std::size_t from = i + 1 >= n ? i + 1 - n : 0;
+        if (i == 0 || at < from) {
+            at = from;
+            for (std::size_t k = from + 1; k <= i; ++k)
+                if (!better(x[at], x[k])) at = k;
+        } else if (!better(x[at], x[i])) {
+            at = i;
+        }
+        return x[at];
+    }
+    std::size_t n;
+    std::size_t at = 0;
+};
+
+// REF(X,N) for N >= 0: bar 0 stands in before the first bar.
+inline double ref(const double* x, std::size_t i, std::size_t n) { return i < n ? x[0] : x[i - n]; }
+
+// A division by a series: 0 where the divisor is 0.
 inline double safeDiv(double a, double b) { return b == 0 ? 0 : a / b; }
 
 // ---- the twelve indicators: named outputs in the order the formulas draw them
 
 using Outputs = std::vector<std::pair<std::string, Series>>;
 
-inline Outputs maIndicator(const Bars& b)
+// An indicator's outputs and the scratch series its loop keeps history in, allocated once for n bars.
+struct Buffers {
+    Outputs out;
+    std::vector<Series> scratch;
+    double* operator[](std::size_t k) { return out[k].second.data(); }
+    double* work(std::size_t k) { return scratch[k].data(); }
+};
+
+inline void maIndicator(const Bars& b, Buffers& buf)
 {
-    return {{"ma1", MA(b.close, 5)}, {"ma2", MA(b.close, 10)}, {"ma3", MA(b.close, 20)}, {"ma4", MA(b.close, 60)}};
+    const double* c = b.close.data();
+    double *ma1 = buf[0], *ma2 = buf[1], *ma3 = buf[2], *ma4 = buf[3];
+    RunningMean m1(5), m2(10), m3(20), m4(60);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        ma1[i] = m1.step(c, i);
+        ma2[i] = m2.step(c, i);
+        ma3[i] = m3.step(c, i);
+        ma4[i] = m4.step(c, i);
+    }
 }
 
-inline Outputs bollIndicator(const Bars& b)
+// STD over the window from running sums of X and X²; the bars before the first full window take its value.
+inline void bollIndicator(const Bars& b, Buffers& buf)
 {
-    const Series mid = MA(b.close, 20), sd = STD(b.close, 20);
-    return {{"boll", mid},
-            {"ub", map2(mid, sd, [](double m, double s) { return m + 2 * s; })},
-            {"lb", map2(mid, sd, [](double m, double s) { return m - 2 * s; })}};
+    const int n = 20;
+    const std::size_t size = b.close.size();
+    const double* c = b.close.data();
+    double *mid = buf[0], *ub = buf[1], *lb = buf[2];
+    const double inverse = 1.0 / n, sampleInverse = 1.0 / (n - 1);
+    RunningMean mean(n);
+    double s = 0, q = 0, first = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double m = mid[i] = mean.step(c, i);
+        s += c[i];
+        q += c[i] * c[i];
+        if (i >= static_cast<std::size_t>(n)) {
+            s -= c[i - n];
+            q -= c[i - n] * c[i - n];
+        }
+        if (i + 1 < static_cast<std::size_t>(n)) continue;
+        const double sd = std::sqrt(std::max(0.0, (q - s * s * inverse) * sampleInverse));
+        if (i + 1 == static_cast<std::size_t>(n)) first = sd;
+        ub[i] = m + 2 * sd;
+        lb[i] = m - 2 * sd;
+    }
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n) && i < size; ++i) {
+        ub[i] = mid[i] + 2 * first;
+        lb[i] = mid[i] - 2 * first;
+    }
 }
 
-inline Outputs macdIndicator(const Bars& b)
+inline void macdIndicator(const Bars& b, Buffers& buf)
 {
-    const Series dif = map2(EMA(b.close, 12), EMA(b.close, 26), [](double s, double l) { return s - l; });
-    const Series dea = EMA(dif, 9);
-    return {{"dif", dif}, {"dea", dea}, {"macd", map2(dif, dea, [](double f, double e) { return (f - e) * 2; })}};
+    double *dif = buf[0], *dea = buf[1], *macd = buf[2];
+    Ema fast(12), slow(26), signal(9);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double d = dif[i] = fast.step(b.close[i], i) - slow.step(b.close[i], i);
+        const double e = dea[i] = signal.step(d, i);
+        macd[i] = (d - e) * 2;
+    }
 }
 
-inline Outputs dmiIndicator(const Bars& b)
+inline void dmiIndicator(const Bars& b, Buffers& buf)
 {
     const int n = 14, m = 6;
-    const Series lc = REF(b.close, 1), lh = REF(b.high, 1), ll = REF(b.low, 1);
-    Series tr(b.close.size()), dp(b.close.size()), dm(b.close.size());
-    for (std::size_t i = 0; i < tr.size(); ++i) {
-        tr[i] = std::max(std::max(b.high[i] - b.low[i], std::fabs(b.high[i] - lc[i])), std::fabs(b.low[i] - lc[i]));
-        const double hd = b.high[i] - lh[i], ld = ll[i] - b.low[i];
+    const double *h = b.high.data(), *l = b.low.data(), *c = b.close.data();
+    double *pdi = buf[0], *mdi = buf[1], *adx = buf[2], *adxr = buf[3];
+    double *tr = buf.work(0), *dp = buf.work(1), *dm = buf.work(2), *dx = buf.work(3);
+    RunningSum sumTr(n), sumDp(n), sumDm(n);
+    RunningMean meanDx(m);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double lc = ref(c, i, 1);
+        tr[i] = std::max(std::max(h[i] - l[i], std::fabs(h[i] - lc)), std::fabs(l[i] - lc));
+        const double hd = h[i] - ref(h, i, 1), ld = ref(l, i, 1) - l[i];
         dp[i] = hd > 0 && hd > ld ? hd : 0;
         dm[i] = ld > 0 && ld > hd ? ld : 0;
+        const double mtr = sumTr.step(tr, i);
+        const double p = pdi[i] = safeDiv(sumDp.step(dp, i) * 100, mtr);
+        const double q = mdi[i] = safeDiv(sumDm.step(dm, i) * 100, mtr);
+        dx[i] = safeDiv(std::fabs(q - p), q + p) * 100;
+        adx[i] = meanDx.step(dx, i);
+        adxr[i] = (adx[i] + ref(adx, i, m)) * 0.5;
     }
-    const Series mtr = SUM(tr, n);
-    const Series pdi = map2(SUM(dp, n), mtr, [](double d, double t) { return safeDiv(d * 100, t); });
-    const Series mdi = map2(SUM(dm, n), mtr, [](double d, double t) { return safeDiv(d * 100, t); });
-    const Series adx = MA(map2(mdi, pdi, [](double md, double pd) { return safeDiv(std::fabs(md - pd), md + pd) * 100; }), m);
-    return {{"pdi", pdi}, {"mdi", mdi}, {"adx", adx},
-            {"adxr", map2(adx, REF(adx, m), [](double a, double r) { return (a + r) / 2; })}};
 }
 
-inline Outputs kdjIndicator(const Bars& b)
+inline void kdjIndicator(const Bars& b, Buffers& buf)
 {
-    const Series hh = HHV(b.high, 9), ll = LLV(b.low, 9);
-    Series rsv(b.close.size());
-    for (std::size_t i = 0; i < rsv.size(); ++i) rsv[i] = safeDiv(b.close[i] - ll[i], hh[i] - ll[i]) * 100;
-    const Series k = SMA(rsv, 3, 1), d = SMA(k, 3, 1);
-    return {{"k", k}, {"d", d}, {"j", map2(k, d, [](double kk, double dd) { return 3 * kk - 2 * dd; })}};
-}
-
-inline Series williams(const Bars& b, int n)
-{
-    const Series hh = HHV(b.high, n), ll = LLV(b.low, n);
-    Series y(b.close.size());
-    for (std::size_t i = 0; i < y.size(); ++i) y[i] = safeDiv(100 * (hh[i] - b.close[i]), hh[i] - ll[i]);
-    return y;
-}
-inline Outputs wrIndicator(const Bars& b) { return {{"wr1", williams(b, 10)}, {"wr2", williams(b, 6)}}; }
-
-inline Outputs biasIndicator(const Bars& b)
-{
-    Outputs out;
-    for (int n : {6, 12, 24}) {
-        const Series ma = MA(b.close, n);
-        out.emplace_back("bias" + std::to_string(out.size() + 1),
-                         map2(b.close, ma, [](double c, double a) { return safeDiv(c - a, a) * 100; }));
+    double *k = buf[0], *d = buf[1], *j = buf[2];
+    WindowExtreme<true> hh(9);
+    WindowExtreme<false> ll(9);
+    Sma smaK(3, 1), smaD(3, 1);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double low = ll.step(b.low.data(), i);
+        const double rsv = safeDiv(b.close[i] - low, hh.step(b.high.data(), i) - low) * 100;
+        const double kk = k[i] = smaK.step(rsv, i);
+        const double dd = d[i] = smaD.step(kk, i);
+        j[i] = 3 * kk - 2 * dd;
     }
-    return out;
 }
 
-inline Outputs cciIndicator(const Bars& b)
+inline void wrIndicator(const Bars& b, Buffers& buf)
 {
-    Series typ(b.close.size());
-    for (std::size_t i = 0; i < typ.size(); ++i) typ[i] = (b.high[i] + b.low[i] + b.close[i]) / 3;
-    const Series ma = MA(typ, 14), dev = AVEDEV(typ, 14);
-    Series cci(typ.size());
-    for (std::size_t i = 0; i < cci.size(); ++i) cci[i] = safeDiv(typ[i] - ma[i], 0.015 * dev[i]);
-    return {{"cci", cci}};
-}
-
-inline Outputs crIndicator(const Bars& b)
-{
-    const Series mid = map1(REF(map2(b.high, b.low, [](double h, double l) { return h + l; }), 1),
-                            [](double v) { return v / 2; });
-    Series up(mid.size()), down(mid.size());
-    for (std::size_t i = 0; i < mid.size(); ++i) {
-        up[i] = std::max(0.0, b.high[i] - mid[i]);
-        down[i] = std::max(0.0, mid[i] - b.low[i]);
+    double *wr1 = buf[0], *wr2 = buf[1];
+    WindowExtreme<true> hh1(10), hh2(6);
+    WindowExtreme<false> ll1(10), ll2(6);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double h1 = hh1.step(b.high.data(), i), h2 = hh2.step(b.high.data(), i);
+        wr1[i] = safeDiv(100 * (h1 - b.close[i]), h1 - ll1.step(b.low.data(), i));
+        wr2[i] = safeDiv(100 * (h2 - b.close[i]), h2 - ll2.step(b.low.data(), i));
     }
-    const Series cr = map2(SUM(up, 26), SUM(down, 26), [](double u, double d) { return safeDiv(u, d) * 100; });
-    return {{"cr", cr}, {"ma1", REF(MA(cr, 10), 5)}, {"ma2", REF(MA(cr, 20), 9)}, {"ma3", REF(MA(cr, 40), 17)}};
 }
 
-inline Outputs rsiIndicator(const Bars& b)
+inline void biasIndicator(const Bars& b, Buffers& buf)
 {
-    const Series lc = REF(b.close, 1);
-    const Series up = map2(b.close, lc, [](double c, double l) { return std::max(c - l, 0.0); });
-    const Series move = map2(b.close, lc, [](double c, double l) { return std::fabs(c - l); });
-    Outputs out;
-    for (int n : {6, 12, 24})
-        out.emplace_back("rsi" + std::to_string(out.size() + 1),
-                         map2(SMA(up, n, 1), SMA(move, n, 1), [](double u, double m) { return safeDiv(u, m) * 100; }));
-    return out;
+    const double* c = b.close.data();
+    double *bias1 = buf[0], *bias2 = buf[1], *bias3 = buf[2];
+    RunningMean m1(6), m2(12), m3(24);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double a1 = m1.step(c, i), a2 = m2.step(c, i), a3 = m3.step(c, i);
+        bias1[i] = safeDiv(c[i] - a1, a1) * 100;
+        bias2[i] = safeDiv(c[i] - a2, a2) * 100;
+        bias3[i] = safeDiv(c[i] - a3, a3) * 100;
+    }
 }
 
-inline Outputs rocIndicator(const Bars& b)
+// AVEDEV needs the window's own mean, so its deviations are summed over the window; the bars before the
+// first full window take its value.
+inline void cciIndicator(const Bars& b, Buffers& buf)
 {
-    const Series ref = REF(b.close, 12);
-    const Series roc = map2(b.close, ref, [](double c, double r) { return safeDiv(100 * (c - r), r); });
-    return {{"roc", roc}, {"maroc", MA(roc, 6)}};
+    const int n = 14;
+    const std::size_t size = b.close.size();
+    const double third = 1.0 / 3, inverse = 1.0 / n;
+    double* cci = buf[0];
+    double *typ = buf.work(0), *ma = buf.work(1);
+    RunningMean mean(n);
+    for (std::size_t i = 0; i < size; ++i) {
+        typ[i] = (b.high[i] + b.low[i] + b.close[i]) * third;
+        ma[i] = mean.step(typ, i);
+        if (i + 1 < static_cast<std::size_t>(n)) continue;
+        // The window's mean: the running mean of the full window.
+        double dev = 0;
+        for (std::size_t k = i + 1 - n; k <= i; ++k) dev += std::fabs(typ[k] - ma[i]);
+        cci[i] = safeDiv(typ[i] - ma[i], 0.015 * (dev * inverse));
+    }
+    if (size < static_cast<std::size_t>(n)) return;
+    double first = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) first += std::fabs(typ[k] - ma[n - 1]);
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i)
+        cci[i] = safeDiv(typ[i] - ma[i], 0.015 * (first * inverse));
 }
 
-inline Outputs psyIndicator(const Bars& b)
+inline void rsiIndicator(const Bars& b, Buffers& buf)
 {
-    const Series up = map2(b.close, REF(b.close, 1), [](double c, double l) { return c > l ? 1.0 : 0.0; });
-    const Series psy = map1(COUNT(up, 12), [](double c) { return c / 12 * 100; });
-    return {{"psy", psy}, {"psyma", MA(psy, 6)}};
+    const double* c = b.close.data();
+    double *rsi1 = buf[0], *rsi2 = buf[1], *rsi3 = buf[2];
+    Sma up1(6, 1), up2(12, 1), up3(24, 1), all1(6, 1), all2(12, 1), all3(24, 1);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double move = c[i] - ref(c, i, 1);
+        const double up = std::max(move, 0.0), size = std::fabs(move);
+        rsi1[i] = safeDiv(up1.step(up, i), all1.step(size, i)) * 100;
+        rsi2[i] = safeDiv(up2.step(up, i), all2.step(size, i)) * 100;
+        rsi3[i] = safeDiv(up3.step(up, i), all3.step(size, i)) * 100;
+    }
 }
 
-using IndicatorFn = Outputs (*)(const Bars&);
+inline void rocIndicator(const Bars& b, Buffers& buf)
+{
+    const double* c = b.close.data();
+    double *roc = buf[0], *maroc = buf[1];
+    RunningMean mean(6);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const double r = ref(c, i, 12);
+        roc[i] = safeDiv(100 * (c[i] - r), r);
+        maroc[i] = mean.step(roc, i);
+    }
+}
+
+// The three averages of CR are shifted by M/2.5+1 bars: 5, 9 and 17.
+inline void crIndicator(const Bars& b, Buffers& buf)
+{
+    const double *h = b.high.data(), *l = b.low.data();
+    double *cr = buf[0], *ma1 = buf[1], *ma2 = buf[2], *ma3 = buf[3];
+    double *up = buf.work(0), *down = buf.work(1), *m1 = buf.work(2), *m2 = buf.work(3), *m3 = buf.work(4);
+    RunningSum sumUp(26), sumDown(26);
+    RunningMean mean1(10), mean2(20), mean3(40);
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        const std::size_t p = i == 0 ? 0 : i - 1;
+        const double mid = (h[p] + l[p]) * 0.5;
+        up[i] = std::max(0.0, h[i] - mid);
+        down[i] = std::max(0.0, mid - l[i]);
+        cr[i] = safeDiv(sumUp.step(up, i), sumDown.step(down, i)) * 100;
+        m1[i] = mean1.step(cr, i);
+        m2[i] = mean2.step(cr, i);
+        m3[i] = mean3.step(cr, i);
+        ma1[i] = ref(m1, i, 5);
+        ma2[i] = ref(m2, i, 9);
+        ma3[i] = ref(m3, i, 17);
+    }
+}
+
+inline void psyIndicator(const Bars& b, Buffers& buf)
+{
+    const double* c = b.close.data();
+    double *psy = buf[0], *psyma = buf[1];
+    double* rising = buf.work(0);
+    RunningSum count(12);
+    RunningMean mean(6);
+    const double inverse = 1.0 / 12;
+    for (std::size_t i = 0; i < b.close.size(); ++i) {
+        rising[i] = c[i] > ref(c, i, 1) ? 1.0 : 0.0;
+        psy[i] = count.step(rising, i) * inverse * 100;
+        psyma[i] = mean.step(psy, i);
+    }
+}
+
 struct NamedIndicator {
     const char* name;
-    IndicatorFn compute;
+    std::vector<const char*> outputs;
+    std::size_t scratch; // series of history the loop keeps
+    void (*fill)(const Bars&, Buffers&);
 };
+
 inline const std::vector<NamedIndicator>& allIndicators()
 {
     static const std::vector<NamedIndicator> list{
-        {"MA", maIndicator},     {"BOLL", bollIndicator}, {"MACD", macdIndicator}, {"DMI", dmiIndicator},
-        {"KDJ", kdjIndicator},   {"W&R", wrIndicator},    {"BIAS", biasIndicator}, {"CCI", cciIndicator},
-        {"RSI", rsiIndicator},   {"ROC", rocIndicator},   {"CR", crIndicator},     {"PSY", psyIndicator}};
+        {"MA", {"ma1", "ma2", "ma3", "ma4"}, 0, maIndicator},
+        {"BOLL", {"boll", "ub", "lb"}, 0, bollIndicator},
+        {"MACD", {"dif", "dea", "macd"}, 0, macdIndicator},
+        {"DMI", {"pdi", "mdi", "adx", "adxr"}, 4, dmiIndicator},
+        {"KDJ", {"k", "d", "j"}, 0, kdjIndicator},
+        {"W&R", {"wr1", "wr2"}, 0, wrIndicator},
+        {"BIAS", {"bias1", "bias2", "bias3"}, 0, biasIndicator},
+        {"CCI", {"cci"}, 2, cciIndicator},
+        {"RSI", {"rsi1", "rsi2", "rsi3"}, 0, rsiIndicator},
+        {"ROC", {"roc", "maroc"}, 0, rocIndicator},
+        {"CR", {"cr", "ma1", "ma2", "ma3"}, 5, crIndicator},
+        {"PSY", {"psy", "psyma"}, 1, psyIndicator}};
     return list;
+}
+
+inline Buffers allocate(const NamedIndicator& indicator, int bars)
+{
+    Buffers buf;
+    for (const char* name : indicator.outputs) buf.out.emplace_back(name, Series(static_cast<std::size_t>(bars)));
+    buf.scratch.assign(indicator.scratch, Series(static_cast<std::size_t>(bars)));
+    return buf;
+}
+
+inline Outputs compute(const NamedIndicator& indicator, const Bars& b)
+{
+    Buffers buf = allocate(indicator, b.size());
+    indicator.fill(b, buf);
+    return std::move(buf.out);
 }
 
 } // namespace zepora::formula::reference

@@ -89,7 +89,7 @@ TEST(ShippedLibrary, everyIndicatorCompilesRunsAndMatchesTheReferenceLoops)
         EXPECT_TRUE(shown.empty()) << shown.front();
         EXPECT_EQ(upperAscii(engine.TechName()), ref.name);
 
-        const reference::Outputs expected = ref.compute(bars);
+        const reference::Outputs expected = reference::compute(ref, bars);
         std::vector<std::string> expectedNames;
         for (const auto& [name, values] : expected) expectedNames.push_back(name);
         ASSERT_EQ(outputNames(engine), expectedNames);
