@@ -266,3 +266,45 @@ TEST(Icons, twentyOneIconsOfTheirOwnAndNoneBeyond)
         EXPECT_TRUE(iconImage(beyond).isNull()) << beyond;
     EXPECT_EQ(iconNumber("IC99999999999999999999"), 1000000);
 }
+
+// Line objects 22 and 23 put the icons IC1 and IC2 centred on anchor 1; 24 writes its text at anchor 1,
+// in the object's colour.
+TEST(Drawing, iconAndTextLineObjectsSitAtTheirFirstAnchor)
+{
+    Pane pane({"A:C"});
+    const std::pair<int, int> iconAt[] = {{22, 2}, {23, 6}};
+    for (const auto& [kind, bar] : iconAt) {
+        XXLine icon;
+        icon.kind = kind;
+        icon.bar1 = bar;
+        icon.value1 = 11.0f;
+        pane.painter.Lines.push_back(icon);
+    }
+    XXLine text;
+    text.kind = 24;
+    text.colour = 0x00FF00;
+    text.text = Utf8ToGbk("注意 Note");
+    text.bar1 = 8;
+    text.value1 = 10.4f;
+    pane.painter.Lines.push_back(text);
+    ASSERT_TRUE(pane.paint());
+    const TPaneLayout& l = pane.l();
+    for (const auto& [kind, bar] : iconAt) {
+        SCOPED_TRACE(kind);
+        const QImage icon = iconImage(kind == 22 ? "IC1" : "IC2");
+        const QPoint a1 = pane.painter.AnchorPixel(bar, 11.0f);
+        const QPoint topLeft(a1.x() - icon.width() / 2, a1.y() - icon.height() / 2);
+        int opaque = 0;
+        for (int yy = 0; yy < icon.height(); ++yy)
+            for (int xx = 0; xx < icon.width(); ++xx)
+                if (qAlpha(icon.pixel(xx, yy)) == 255) {
+                    ++opaque;
+                    EXPECT_EQ(pane.at(topLeft.x() + xx, topLeft.y() + yy), icon.pixel(xx, yy)) << xx << "," << yy;
+                }
+        EXPECT_GT(opaque, 40);
+    }
+    const QPoint anchor = pane.painter.AnchorPixel(8, 10.4f);
+    auto green = [](QRgb c) { return qGreen(c) > 150 && qRed(c) < 90 && qBlue(c) < 90; }; // anti-aliased text
+    EXPECT_GT(pane.countIf(QRect(anchor - QPoint(0, 16), QSize(80, 40)), green), 20);
+    EXPECT_EQ(pane.count(QRect(l.left, l.top + 1, anchor.x() - l.left - 1, l.ph - 2), kLime), 0);
+}
