@@ -2,3 +2,5 @@
 zepora_add_fuzzer(formula_engine ${CMAKE_CURRENT_LIST_DIR}/formula_engine.cpp zepora_formula)
 # The library document and the raw-data file decoders.
 zepora_add_fuzzer(formula_files ${CMAKE_CURRENT_LIST_DIR}/formula_files.cpp zepora_formula)
+# Random formulas with drawing functions on random bars, painted into a small image.
+zepora_add_fuzzer(formula_paint ${CMAKE_CURRENT_LIST_DIR}/formula_paint.cpp zepora_formula_paint)
