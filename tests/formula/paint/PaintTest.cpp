@@ -1,3 +1,4 @@
+#include "formula/paint/PaneFixture.h"
 #include "formula/paint/TGSPainter.h"
 #include "formula/support/TestEngine.h"
 
@@ -10,69 +11,8 @@
 
 using namespace zepora::formula;
 using namespace zepora::formula::paint;
+using namespace zepora::formula::paint::testkit;
 using zepora::formula::testkit::TestEngine;
-
-namespace {
-
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kUp = 0xFFFF5050;   // 0x5050FF as BBGGRR
-constexpr QRgb kAqua = 0xFF00FFFF;
-constexpr QRgb kYellow = 0xFFFFFF00;
-constexpr QRgb kMagenta = 0xFFFF00FF;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kSilver = 0xFFC0C0C0;
-
-QImage blank(int w = 400, int h = 220)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    return image;
-}
-
-// A pane of the sample bars: right axis only, title row, bars 10 pixels apart from bar 0.
-struct Pane {
-    explicit Pane(std::vector<std::string> code, bool master = false)
-    {
-        EXPECT_EQ(t.runCode(code), static_cast<int>(code.size()));
-        painter.Settings.Master = master;
-        painter.Settings.ShowLeft = false;
-    }
-    bool paint(int cursorRow = -1, int cursorCol = -1)
-    {
-        return painter.Paint(image, 0, cursorRow, cursorCol, 10.0);
-    }
-    QRgb at(int x, int y) const { return image.pixel(x, y); }
-    int y(double v) const { return painter.Range().y(v, painter.Layout()); }
-    // The row a line object's anchor at a price lands on (single precision, as the drawing tools place it).
-    int row(float v) const { return RowOfPrice(painter.Frame(), v); }
-    const TPaneLayout& l() const { return painter.Layout(); }
-    // The number of pixels of a colour in a rectangle.
-    int count(QRect r, QRgb colour) const
-    {
-        int n = 0;
-        for (int yy = r.top(); yy <= r.bottom(); ++yy)
-            for (int xx = r.left(); xx <= r.right(); ++xx)
-                n += image.pixel(xx, yy) == colour;
-        return n;
-    }
-    // Pixels drawn at all (text is anti-aliased, so its colour varies).
-    int lit(QRect r) const
-    {
-        int n = 0;
-        for (int yy = r.top(); yy <= r.bottom(); ++yy)
-            for (int xx = r.left(); xx <= r.right(); ++xx)
-                n += image.pixel(xx, yy) != kBlack;
-        return n;
-    }
-
-    TestEngine t;
-    TGSPainter painter{*t};
-    QImage image = blank();
-};
-
-} // namespace
 
 TEST(Paint, candlesticksHollowUpFilledDown)
 {
@@ -223,15 +163,6 @@ TEST(Paint, absurdValuesAndFarAnchorsDoNotBreakThePaint)
     EXPECT_TRUE(pane.painter.Paint(pane.image, 0, 30, 200, 1e300)); // and far beyond the bitmap
     EXPECT_EQ(pane.painter.LastBar(), -1); // not one bar fits
 }
-
-namespace {
-
-bool isGrey(QRgb c)
-{
-    return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) != 0 && qRed(c) != 255;
-}
-
-} // namespace
 
 TEST(Paint, highDrawsOutputLinesAntiAliased)
 {

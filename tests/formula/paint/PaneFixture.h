@@ -50,6 +50,8 @@ struct Pane {
     }
     QRgb at(int x, int y) const { return image.pixel(x, y); }
     int y(double v) const { return painter.Range().y(v, painter.Layout()); }
+    // The row a line object's anchor at a price lands on (single precision, as the drawing tools place it).
+    int row(float v) const { return RowOfPrice(painter.Frame(), v); }
     const TPaneLayout& l() const { return painter.Layout(); }
     // The number of pixels in a rectangle (clipped to the image) for which pred holds.
     template <class Pred>
