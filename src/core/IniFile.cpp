@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/FileReplace.h"
 #include "core/Paths.h"
 #include "core/TextUtils.h"
 
@@ -7,17 +8,12 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zepora::core {
 
@@ -175,31 +171,7 @@ std::string IniFile::toText() const
 
 bool IniFile::save(const std::string& path, unsigned mode, std::string& error) const
 {
-    const std::string target = ToNativePath(path);
-    const std::string temp = target + ".tmp";
-    const std::string text = toText();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        error = "cannot write " + temp + ": " + std::strerror(errno);
-        return false;
-    }
-    ::fchmod(fd, mode); // an older temporary may carry wider bits
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = done == text.size() && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        error = "cannot write " + target + ": " + std::strerror(written ? errno : savedErrno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, toText(), error, mode);
 }
 
 bool ReadIniBool(const std::string& fileName, const std::string& section, const std::string& key, bool def)

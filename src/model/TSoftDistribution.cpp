@@ -1,5 +1,6 @@
 #include "model/TSoftDistribution.h"
 
+#include "core/FileReplace.h"
 #include "core/Paths.h"
 #include "serial/TSerializer.h"
 
@@ -155,14 +156,7 @@ bool TSoftDistribution::LoadFromFile(const std::string& path, std::string& error
 
 bool TSoftDistribution::SaveToFile(const std::string& path, std::string& error) const
 {
-    std::ofstream out(core::ToNativePath(path), std::ios::binary | std::ios::trunc);
-    const std::string bytes = ToBytes();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return core::ReplaceFile(path, ToBytes(), error);
 }
 
 } // namespace zepora::model

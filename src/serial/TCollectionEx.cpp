@@ -84,8 +84,16 @@ bool TCollectionEx::LoadFromStream(std::string_view stream)
 
 bool TCollectionEx::SaveToFile()
 {
+    std::string error;
+    if (SaveToFile(error)) return true;
+    core::WriteLog(ClassName() + ": " + error);
+    return false;
+}
+
+bool TCollectionEx::SaveToFile(std::string& error)
+{
     TSerializer serializer;
-    return serializer.SaveCollectionToFile(*this, FileName);
+    return serializer.SaveCollectionToFile(*this, FileName, error);
 }
 
 bool TCollectionEx::ReadFromBuf(const char* buffer, int len, bool atFront, bool clearFirst)

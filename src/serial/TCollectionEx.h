@@ -48,7 +48,10 @@ public:
 
     virtual void LoadFromFile();
     virtual bool LoadFromStream(std::string_view stream);
+    // Writes FileName; a failure is written to the debug log.
     virtual bool SaveToFile();
+    // Writes FileName through a temporary file and a rename; false with `error` set on failure.
+    bool SaveToFile(std::string& error);
     virtual bool ReadFromBuf(const char* buffer, int len, bool atFront, bool clearFirst);
     virtual bool WriteToBuf(char* buffer, int maxLen, int& total);
     bool SaveToDataSet(TDataSet& dataSet);

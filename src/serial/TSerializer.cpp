@@ -1,5 +1,6 @@
 #include "serial/TSerializer.h"
 
+#include "core/FileReplace.h"
 #include "core/Paths.h"
 
 #include <cmath>
@@ -221,14 +222,13 @@ bool TSerializer::LoadCollectionFromFile(RecordSink& collection, const std::stri
     return true;
 }
 
-bool TSerializer::SaveCollectionToFile(const RecordSource& collection, const std::string& fileName)
+bool TSerializer::SaveCollectionToFile(const RecordSource& collection, const std::string& fileName,
+                                       std::string& error)
 {
     m_stream.clear();
     m_position = 0;
     for (std::size_t i = 0; i < collection.recordCount(); ++i) WriteObject(collection.recordAt(i));
-    std::ofstream out(core::ToNativePath(fileName), std::ios::binary | std::ios::trunc);
-    out.write(m_stream.data(), static_cast<std::streamsize>(m_stream.size()));
-    return true;
+    return core::ReplaceFile(fileName, std::string_view(m_stream.data(), m_stream.size()), error);
 }
 
 } // namespace zepora::serial

@@ -60,7 +60,8 @@ public:
     bool LoadCollectionFromStream(RecordSink& collection, std::string_view stream);
     // True whenever the file existed, even when loading stopped at a bad record.
     bool LoadCollectionFromFile(RecordSink& collection, const std::string& fileName);
-    bool SaveCollectionToFile(const RecordSource& collection, const std::string& fileName);
+    // Replaces the file (through a temporary and a rename); false with `error` set when it could not.
+    bool SaveCollectionToFile(const RecordSource& collection, const std::string& fileName, std::string& error);
 
     Bytes& stream() { return m_stream; }
     std::size_t position() const { return m_position; }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 using namespace zepora::serial;
 
@@ -131,6 +134,65 @@ TEST_F(Collections, fileRoundTripAndTruncatedFile)
     missing.Add();
     missing.LoadFromFile();
     EXPECT_EQ(missing.Count(), 1);
+}
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lowers this process's file size limit for a scope, so a write fails part-way as on a full disk.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit low = saved;
+        low.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(Collections, failedSaveIsReportedAndKeepsTheOldFileWhole)
+{
+    ResList list;
+    list.FileName = (dir / "list.lng").string();
+    for (const char* k : {"x", "y"}) list.Add()->Resource = k;
+    ASSERT_TRUE(list.SaveToFile());
+    const std::string before = fileBytes(list.FileName);
+    for (int i = 0; i < 200; ++i) list.Add()->Resource = "a text long enough to pass the size limit";
+
+    std::string error;
+    {
+        FileSizeLimit limit(before.size() + 8);
+        EXPECT_FALSE(list.SaveToFile(error));
+    }
+    EXPECT_NE(error.find("list.lng"), std::string::npos) << error;
+    EXPECT_EQ(fileBytes(list.FileName), before);
+
+    ResList blocked;
+    blocked.FileName = (dir / "in-the-way").string();
+    std::filesystem::create_directories(dir / "in-the-way" / "sub");
+    blocked.Add()->Resource = "z";
+    EXPECT_FALSE(blocked.SaveToFile());
+    EXPECT_NE(log().find("cannot write"), std::string::npos);
+
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in-the-way", "list.lng", "test.log"})) << "no temporary left";
 }
 
 TEST_F(Collections, assignExceptSkipsNamesInAnyCase)

@@ -39,11 +39,7 @@ bool BuildLanguageFile(const std::string& sourcePath, const std::string& lngPath
                       core::Utf8ToGbk(line.substr(eq + 1)));
     }
     table.FileName = lngPath;
-    if (!table.SaveToFile()) {
-        error = "cannot write " + lngPath;
-        return false;
-    }
-    return true;
+    return table.SaveToFile(error);
 }
 
 } // namespace zepora::ui
