@@ -3,6 +3,7 @@
 #include "core/DateTimeUtils.h"
 #include "core/DebugLog.h"
 #include "core/Gbk.h"
+#include "core/NumberFormat.h"
 #include "core/Paths.h"
 #include "model/TMailItem.h"
 #include "serial/TSerializer.h"
@@ -257,9 +258,9 @@ std::string Dealer::runCommand(const std::string& line)
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     if (verb == "price") {
         std::istringstream args(rest);
-        std::string symbol;
+        std::string symbol, bidText;
         double bid = 0;
-        if (!(args >> symbol >> bid)) return "usage: price SYMBOL BID";
+        if (!(args >> symbol >> bidText) || !core::ParseNumber(bidText, bid)) return "usage: price SYMBOL BID";
         return setPrice(symbol, bid) ? "ok" : "unknown symbol or bad price";
     }
     if (verb == "mail") {

@@ -71,6 +71,7 @@ std::string DealerUsage()
     return "usage: zepora-dealer [--listen ADDR] [--trade-port N] [--tick-port N] [--data-port N]\n"
            "                     [--db PATH|:memory:] [--seed N] [--config FILE] [--write-distribution PATH]\n"
            "                     [--tick-interval MS] [--broadcast-seconds S] [--news-port N]\n"
+           "       zepora-dealer --help | --version\n"
            "  --news-port N   RSS 2.0 news over HTTP at /CHS/news/content/xml/rss.xml and\n"
            "                  /EN/news/content/xml/rss.xml (default 4793; 0 = a free port)\n"
            "limits (0 turns a time limit off):\n"
@@ -89,6 +90,10 @@ bool ParseDealerOptions(const std::vector<std::string>& args, DealerOptions& o, 
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
             o.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
             continue;
         }
         if (i + 1 >= args.size()) {

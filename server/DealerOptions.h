@@ -23,6 +23,7 @@ struct DealerOptions {
     int broadcastSeconds = 0;    // a broadcast on this schedule; 0 = only by admin command
     ConnectionLimits limits;     // connection caps, sign-in deadline and back-off, idle time, registrations
     bool help = false;
+    bool version = false;
 };
 
 // Parses the arguments (without the program name); false with `error` set on a usage error.

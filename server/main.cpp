@@ -2,6 +2,9 @@
 #include "server/DealerOptions.h"
 #include "server/DistributionWriter.h"
 
+#include "core/NumberFormat.h"
+#include "core/Version.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -84,6 +87,10 @@ int main(int argc, char** argv)
         std::printf("%s", DealerUsage().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", zepora::core::VersionLine("zepora-dealer").c_str());
+        return 0;
+    }
     if (!options.writeDistribution.empty()) {
         if (!WriteDistribution(options, options.writeDistribution, error)) {
             std::fprintf(stderr, "zepora-dealer: %s\n", error.c_str());
@@ -93,6 +100,7 @@ int main(int argc, char** argv)
         return 0;
     }
     QCoreApplication app(argc, argv);
+    zepora::core::PinNumericLocale();
     std::signal(SIGPIPE, SIG_IGN);
     if (!stopOnSignals(app)) std::fprintf(stderr, "zepora-dealer: cannot watch SIGTERM and SIGINT\n");
     Dealer dealer(options);

@@ -37,10 +37,7 @@ BarHistory::BarHistory(std::uint64_t seed, std::int64_t anchorTime, int historyD
 
 bool BarHistory::validPeriod(std::int32_t p)
 {
-    switch (p) {
-    case 1: case 5: case 15: case 30: case 60: case 240: case 1440: case 10080: case 43200: return true;
-    default: return false;
-    }
+    return model::IsBarPeriod(p);
 }
 
 void BarHistory::addSymbol(const std::string& symbol, double anchorPrice, int digit, double volatilityPerMinute)

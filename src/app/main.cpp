@@ -1,6 +1,7 @@
 // The terminal's entry: the start switch, the application, the controller, the login, the main window.
 #include "core/DebugLog.h"
 #include "core/Paths.h"
+#include "core/Version.h"
 #include "session/TAppDM.h"
 #include "ui/common/KeychainSecretStore.h"
 #include "ui/common/ShippedFiles.h"
@@ -32,6 +33,11 @@
 using namespace zepora;
 
 namespace {
+
+const char* const kUsageText =
+    "usage: zepora -VIDEZ   start the terminal with the servers of the distribution file\n"
+    "       zepora -DEBUG   start it with the servers of CntConfig.ini\n"
+    "       zepora --help | --version\n";
 
 // The distribution file is looked up like every shipped file, so a demo home can carry its own.
 std::string programDirectory()
@@ -89,7 +95,18 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
 
 int main(int argc, char** argv)
 {
-    const ui::StartSwitch start = ui::ParseStartSwitch(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsageText, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::puts(core::VersionLine("zepora").c_str());
+            return 0;
+        }
+    }
+    const ui::StartSwitch start = ui::ParseStartSwitch(args);
     if (!start.run) {
         // The updater starts the terminal with -VIDEZ; without a switch nothing is shown.
         std::fprintf(stderr, "zepora: start with -VIDEZ (or -DEBUG for the servers of CntConfig.ini)\n");

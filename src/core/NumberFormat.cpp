@@ -1,8 +1,9 @@
 #include "core/NumberFormat.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace zepora::core {
@@ -40,7 +41,8 @@ Picture parsePicture(std::string_view pattern)
 void roundedDigits(double value, int decimals, std::string& intPart, std::string& fracPart)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 17);
+    *written.ptr = '\0';
     std::string digits;
     digits.push_back(buf[0]);
     digits.append(buf + 2, 17);
@@ -140,6 +142,51 @@ int DecimalsFor(double pipSize)
     if (v >= 100) return 2;
     if (v >= 10) return 3;
     return 4;
+}
+
+namespace {
+
+template <typename T>
+bool parseWhole(std::string_view text, T& value)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return false;
+    }
+    T v{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool ParseNumber(std::string_view text, double& value) { return parseWhole(text, value); }
+
+bool ParseNumber(std::string_view text, long double& value) { return parseWhole(text, value); }
+
+double LeadingNumber(std::string_view text, bool* found)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    const bool ok = ec == std::errc() && end != text.data();
+    if (found) *found = ok;
+    return ok ? v : 0;
+}
+
+std::string GeneralNumberText(double value, int precision)
+{
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+void PinNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 int SameAt4(double a, double b)

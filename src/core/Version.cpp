@@ -53,6 +53,11 @@ std::string ProgramVersionText()
     return fourPartVersion(kVersionStamp + sizeof kStampPrefix - 1);
 }
 
+std::string VersionLine(std::string_view program)
+{
+    return std::string(program) + " " + ZEPORA_VERSION;
+}
+
 std::string FileVersionText(const std::string& fileName)
 {
     namespace fs = std::filesystem;

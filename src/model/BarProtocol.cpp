@@ -139,6 +139,12 @@ void AppendBarRecord(std::string& out, std::uint32_t time, double open, double l
     for (double d : {open, low, high, close, volume}) appendDouble(out, d);
 }
 
+bool IsBarPeriod(std::int32_t period)
+{
+    return isMinutePeriod(period) || period == 60 || period == 240 || period == 1440 || period == 10080 ||
+           period == 43200;
+}
+
 bool SameBar(std::int32_t period, double dayStartOffset, std::int64_t barTime, std::int64_t tickTime)
 {
     const Clock b = clockOf(barTime);

@@ -47,6 +47,9 @@ bool ParseBarAnswer(std::string_view answer, std::string_view request, std::int6
 void AppendBarRecord(std::string& out, std::uint32_t time, double open, double low, double high, double close,
                      double volume);
 
+// The bar periods (minutes) the chart-data service serves: 1, 5, 15, 30, 60, 240, 1440, 10080, 43200.
+bool IsBarPeriod(std::int32_t period);
+
 // Whether a tick at tickTime belongs to the bar that starts at barTime, and where a tick's bar starts,
 // by period in minutes; times are seconds since 1970 on the data's clock. dayStartOffset (a fraction of a
 // day) extends a daily bar past midnight.

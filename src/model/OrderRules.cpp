@@ -22,11 +22,7 @@ std::string withoutSeparators(std::string_view text)
 
 bool readLongDouble(std::string_view text, long double& value)
 {
-    const std::string s = withoutSeparators(text);
-    if (s.empty()) return false;
-    char* end = nullptr;
-    value = std::strtold(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(value);
+    return core::ParseNumber(withoutSeparators(text), value);
 }
 
 std::vector<std::string> splitList(std::string_view text)

@@ -1,5 +1,7 @@
 #include "serial/Record.h"
 
+#include "core/NumberFormat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -103,7 +105,7 @@ double asDouble(const FieldValue& v)
 {
     if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
     if (auto* d = std::get_if<double>(&v)) return *d;
-    if (auto* s = std::get_if<std::string>(&v)) return std::strtod(s->c_str(), nullptr);
+    if (auto* s = std::get_if<std::string>(&v)) return core::LeadingNumber(*s);
     return 0;
 }
 
@@ -111,11 +113,7 @@ std::string asText(const FieldValue& v)
 {
     if (auto* s = std::get_if<std::string>(&v)) return *s;
     if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&v)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        return buf;
-    }
+    if (auto* d = std::get_if<double>(&v)) return core::GeneralNumberText(*d);
     if (auto* w = std::get_if<std::u16string>(&v)) {
         std::string out;
         for (char16_t c : *w) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');

@@ -1,5 +1,7 @@
 #include "serial/TLumCollection.h"
 
+#include "core/NumberFormat.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -26,11 +28,7 @@ std::string fieldText(const TRecord& rec, const FieldDesc& f)
     const FieldValue v = getField(rec, f);
     if (auto* s = std::get_if<std::string>(&v)) return *s;
     if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&v)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        return buf;
-    }
+    if (auto* d = std::get_if<double>(&v)) return core::GeneralNumberText(*d);
     const auto& w = std::get<std::u16string>(v);
     return std::string(w.begin(), w.end());
 }

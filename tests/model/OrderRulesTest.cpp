@@ -1,9 +1,20 @@
 // Order quantities and price-level checks of the order dialogs.
 #include "model/OrderRules.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 using namespace zepora::model;
+
+using OrderRulesInCommaLocale = zepora::test::CommaLocale;
+
+TEST_F(OrderRulesInCommaLocale, quantityTextsStillReadTheirDecimals)
+{
+    EXPECT_EQ(BuildQtyList("0.5;1.5", 1.0, 0), (std::vector<std::string>{"0.5", "1.5"}));
+    EXPECT_EQ(LotsOfQtyText("2.3", 0.1), 23);
+    EXPECT_EQ(AmountOfQtyText("0.3", 100000), 30000);
+}
 
 TEST(OrderRules, builtInListFollowsTheLotFactor)
 {

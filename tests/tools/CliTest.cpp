@@ -1,12 +1,23 @@
+#include "support/CommaLocale.h"
 #include "support/Requirements.h"
 #include "support/TestProcess.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zepora;
 
@@ -16,6 +27,7 @@ struct CliRun {
     int code = -1;
     std::vector<QJsonObject> lines;
     QString err;
+    QByteArray out;
 };
 
 // One dealer for the whole suite, on free ports, with a fresh in-memory store.
@@ -39,15 +51,19 @@ protected:
         dealer = nullptr;
     }
 
+    // `env` adds NAME=VALUE entries to the tool's environment; an empty password leaves --password out.
     static CliRun cli(QStringList args, const QString& user = "DEMO2", const QString& password = "demo2",
-                   QStringList global = {})
+                   QStringList global = {}, const QStringList& env = {})
     {
-        QStringList all = {"--trade-port", QString::number(tradePort), "--tick-port", QString::number(tickPort),
-                           "--timeout-ms", "5000"};
-        all += global;
-        if (!user.isEmpty()) all += {"--user", user, "--password", password};
+        QStringList all = globalArgs() + global;
+        if (!user.isEmpty()) all += {"--user", user};
+        if (!password.isEmpty()) all += {"--password", password};
         all += args;
         QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("ZEPORA_PASSWORD");
+        for (const QString& entry : env) environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        p.setProcessEnvironment(environment);
         p.start(ZEPORA_CLI, all);
         CliRun r;
         if (!p.waitForFinished(60000)) {
@@ -57,7 +73,8 @@ protected:
         }
         r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         r.err = QString::fromUtf8(p.readAllStandardError());
-        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        r.out = p.readAllStandardOutput();
+        for (const QByteArray& line : r.out.split('\n')) {
             if (line.trimmed().isEmpty()) continue;
             QJsonParseError e;
             const auto doc = QJsonDocument::fromJson(line, &e);
@@ -65,6 +82,12 @@ protected:
             r.lines.push_back(doc.object());
         }
         return r;
+    }
+
+    static QStringList globalArgs()
+    {
+        return {"--trade-port", QString::number(tradePort), "--tick-port", QString::number(tickPort), "--timeout-ms",
+                "5000"};
     }
 
     static inline test::TestProcess* dealer = nullptr;
@@ -212,5 +235,146 @@ TEST_F(Cli, worksThroughEachProxyKind)
         EXPECT_EQ(account.code, 0) << k.scheme.toStdString() << ": " << account.err.toStdString();
         CliRun quotes = cli({"quotes", "--count", "1"}, "DEMO4", "demo4", via);
         EXPECT_EQ(quotes.code, 0) << k.scheme.toStdString() << ": " << quotes.err.toStdString();
+    }
+}
+
+TEST_F(Cli, numbersDoNotFollowTheLocale)
+{
+    const bool generated = std::setlocale(LC_NUMERIC, test::kCommaLocale) != nullptr;
+    std::setlocale(LC_NUMERIC, "C");
+    ZEPORA_REQUIRE(generated, std::string(test::kCommaLocale) + " is not generated (scripts/setup-deps does it)");
+    const QStringList comma = {QString("LC_ALL=") + test::kCommaLocale};
+
+    CliRun buy = cli({"buy", "XAUUSD", "0.1"}, "DEMO5", "demo5", {}, comma);
+    ASSERT_EQ(buy.code, 0) << buy.err.toStdString();
+    ASSERT_EQ(buy.lines.size(), 1u);
+    EXPECT_EQ(buy.lines[0]["status"].toInt(), 5001);
+    EXPECT_GT(buy.lines[0]["price"].toDouble(), 0);
+    EXPECT_TRUE(QRegularExpression(R"("price":\d+\.\d+,)").match(QString::fromUtf8(buy.out)).hasMatch())
+        << buy.out.toStdString();
+
+    CliRun positions = cli({"positions"}, "DEMO5", "demo5", {}, comma);
+    ASSERT_EQ(positions.code, 0) << positions.err.toStdString();
+    bool found = false;
+    for (const auto& p : positions.lines) found = found || p["BillId"] == buy.lines[0]["bill"];
+    EXPECT_TRUE(found);
+
+    EXPECT_EQ(cli({"buy", "XAUUSD", "0,1"}, "DEMO5", "demo5", {}, comma).code, 2);
+}
+
+namespace {
+
+// Runs the tool on a pseudo-terminal, types `answer` once the password prompt shows and returns all the
+// terminal showed; `code` is the exit code (-1 when it did not end in time).
+std::string runOnTerminal(const QStringList& args, const std::string& answer, int& code)
+{
+    std::vector<std::string> words{ZEPORA_CLI};
+    for (const QString& a : args) words.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::unsetenv("ZEPORA_PASSWORD");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string shown;
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[512];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break; // the terminal's other side closed: the tool ended
+        shown.append(buf, static_cast<std::size_t>(n));
+        if (!answered && shown.find("Password: ") != std::string::npos) {
+            const std::string line = answer + "\n";
+            answered = ::write(master, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        }
+    }
+    int status = 0;
+    code = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::close(master);
+    return shown;
+}
+
+} // namespace
+
+TEST_F(Cli, passwordFromFileEnvironmentOrTerminal)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("password");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("demo2\r\nsecond line\n");
+    }
+    CliRun fromFile = cli({"account"}, "DEMO2", "", {"--password-file", file});
+    EXPECT_EQ(fromFile.code, 0) << fromFile.err.toStdString();
+    CliRun fromEnv = cli({"account"}, "DEMO2", "", {}, {"ZEPORA_PASSWORD=demo2"});
+    EXPECT_EQ(fromEnv.code, 0) << fromEnv.err.toStdString();
+    CliRun wrongEnv = cli({"account"}, "DEMO2", "", {}, {"ZEPORA_PASSWORD=nope"});
+    EXPECT_EQ(wrongEnv.code, 1);
+    EXPECT_EQ(cli({"account"}, "DEMO2", "", {"--password-file", dir.filePath("missing")}).code, 2);
+    CliRun none = cli({"account"}, "DEMO2", "");
+    EXPECT_EQ(none.code, 2) << "standard input is not a terminal: nothing to ask";
+    EXPECT_TRUE(none.err.contains("password")) << none.err.toStdString();
+
+    int code = -1;
+    const std::string shown = runOnTerminal(globalArgs() + QStringList{"--user", "DEMO2", "account"}, "demo2", code);
+    EXPECT_EQ(code, 0) << shown;
+    EXPECT_NE(shown.find("Password: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"CustId\":\"DEMO2\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("demo2"), std::string::npos) << "the typed password was echoed: " << shown;
+}
+
+TEST_F(Cli, numericArgumentsAreRangeChecked)
+{
+    CliRun longWait = cli({"account"}, "DEMO2", "demo2", {"--timeout-ms", "120000"});
+    EXPECT_EQ(longWait.code, 0) << longWait.err.toStdString();
+    struct Case {
+        QStringList args;
+        QStringList global;
+    };
+    const Case refused[] = {
+        {{"account"}, {"--timeout-ms", "0"}},
+        {{"account"}, {"--timeout-ms", "1e3"}},
+        {{"account"}, {"--timeout-ms", "99999999999"}},
+        {{"bars", "XAUUSD", "7"}, {}},
+        {{"bars", "XAUUSD", "60.5"}, {}},
+        {{"bars", "XAUUSD", "-60"}, {}},
+        {{"bars", "XAUUSD", "1e9"}, {}},
+        {{"quotes", "--seconds", "-1"}, {}},
+        {{"quotes", "--seconds", "1.5"}, {}},
+        {{"quotes", "--seconds", "100000"}, {}},
+        {{"quotes", "--count", "-3"}, {}},
+    };
+    for (const auto& c : refused) {
+        CliRun r = cli(c.args, "DEMO2", "demo2", c.global);
+        EXPECT_EQ(r.code, 2) << (c.global + c.args).join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+    CliRun daily = cli({"bars", "XAUUSD", "1440", "--count", "2"});
+    EXPECT_EQ(daily.code, 0) << daily.err.toStdString();
+    EXPECT_EQ(daily.lines.size(), 2u);
+}
+
+TEST(Programs, everyProgramAnswersHelpAndVersion)
+{
+    for (const char* program : {ZEPORA_CLI, ZEPORA_DEALER, ZEPORA_FORMULA, ZEPORA_TERMINAL}) {
+        const QString name = QFileInfo(program).fileName();
+        for (const char* option : {"--help", "--version"}) {
+            QProcess p;
+            p.start(program, {option});
+            ASSERT_TRUE(p.waitForFinished(30000)) << program;
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            EXPECT_EQ(p.exitCode(), 0) << program << " " << option;
+            if (QString(option) == "--help")
+                EXPECT_TRUE(out.startsWith("usage: " + name)) << program << ": " << out.toStdString();
+            else
+                EXPECT_EQ(out, name + " " ZEPORA_VERSION "\n") << program;
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "CliContext.h"
 
 #include "core/Gbk.h"
+#include "core/NumberFormat.h"
 #include "net/TIPClientTrading.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <charconv>
 #include <iostream>
 #include <regex>
 
@@ -23,12 +25,8 @@ std::optional<std::string> CommandArgs::option(const std::string& name) const
 
 double CommandArgs::number(const std::string& text, const char* what) const
 {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        if (used == text.size()) return v;
-    } catch (const std::exception&) {
-    }
+    double v = 0;
+    if (core::ParseNumber(text, v)) return v;
     throw UsageError(std::string("not a number for ") + what + ": " + text);
 }
 
@@ -40,16 +38,19 @@ std::string CommandArgs::positionalAt(std::size_t i, const char* what) const
 
 namespace {
 
-int toPort(const std::string& text, const char* what)
+int toInt(const std::string& text, int lo, int hi, const char* what)
 {
-    try {
-        std::size_t used = 0;
-        const int v = std::stoi(text, &used);
-        if (used == text.size() && v > 0 && v < 65536) return v;
-    } catch (const std::exception&) {
-    }
-    throw UsageError(std::string("bad ") + what + ": " + text);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc() && end == text.data() + text.size() && v >= lo && v <= hi) return v;
+    throw UsageError(std::string("bad ") + what + " (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                     "): " + text);
 }
+
+int toPort(const std::string& text, const char* what) { return toInt(text, 1, 65535, what); }
+
+// A day: longer than any answer is worth waiting for, short enough to stay far from overflows.
+constexpr int kMaxTimeoutMs = 24 * 3600 * 1000;
 
 void parseProxy(const std::string& text, GlobalOptions& g)
 {
@@ -81,12 +82,16 @@ void ParseCommandLine(int argc, char** argv, GlobalOptions& g, CommandArgs& args
         else if (a == "--data-host") g.dataHost = value(a);
         else if (a == "--data-port") g.dataPort = toPort(value(a), "data port");
         else if (a == "--proxy") parseProxy(value(a), g);
-        else if (a == "--timeout-ms") g.timeoutMs = toPort(value(a), "time-out");
+        else if (a == "--timeout-ms") g.timeoutMs = toInt(value(a), 1, kMaxTimeoutMs, "--timeout-ms");
         else if (a == "--user") g.user = value(a);
         else if (a == "--password") g.password = value(a);
+        else if (a == "--password-file") g.passwordFile = value(a);
         else if (a == "--live") g.live = true;
+        else if (a == "--help" || a == "-h") g.help = true;
+        else if (a == "--version") g.version = true;
         else throw UsageError("unknown option " + a);
     }
+    if (g.help || g.version) return;
     if (i >= argc) throw UsageError("missing command");
     args.command = argv[i++];
     for (; i < argc; ++i) {

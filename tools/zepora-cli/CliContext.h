@@ -39,11 +39,19 @@ struct GlobalOptions {
     int proxyPort = 0;
     int timeoutMs = 25000;
     std::string user, password;
+    std::string passwordFile;
     bool live = false;
+    bool help = false, version = false;
 };
 
-// Parses argv; throws UsageError.
+// Parses argv; throws UsageError. With --help or --version among the global options nothing else is
+// required.
 void ParseCommandLine(int argc, char** argv, GlobalOptions& global, CommandArgs& args);
+
+// Fills global.password when --password was not given: the first line of --password-file, else the
+// environment variable ZEPORA_PASSWORD, else asked for without echo when standard input is a terminal.
+// Throws UsageError when none of them gives one.
+void ResolvePassword(GlobalOptions& global);
 
 // The signed-in session the commands run in: a controller pointed straight at the given server
 // (the debug-start path), signed in and loaded with the nine steps.

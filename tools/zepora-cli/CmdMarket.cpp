@@ -11,19 +11,30 @@
 #include <QDeadlineTimer>
 
 #include <climits>
+#include <cmath>
 
 namespace zepora::cli {
 
 namespace {
 
-int intOption(const CommandArgs& args, const char* name, int def)
+// A whole number from lo to hi.
+int wholeNumber(const CommandArgs& args, const std::string& text, const char* name, int lo, int hi)
 {
-    auto v = args.option(name);
-    if (!v) return def;
-    const double d = args.number(*v, name);
-    if (d < 0 || d > INT_MAX) throw UsageError(std::string("bad --") + name);
+    const double d = args.number(text, name);
+    if (d != std::trunc(d) || d < lo || d > hi)
+        throw UsageError(std::string("bad ") + name + " (a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + "): " + text);
     return static_cast<int>(d);
 }
+
+int intOption(const CommandArgs& args, const char* name, int def, int hi = INT_MAX)
+{
+    auto v = args.option(name);
+    return v ? wholeNumber(args, *v, (std::string("--") + name).c_str(), 0, hi) : def;
+}
+
+// A quote stream longer than a day is a service, not a command.
+constexpr int kMaxQuoteSeconds = 86400;
 
 } // namespace
 
@@ -31,7 +42,7 @@ int RunQuotes(CliContext& ctx, const CommandArgs& args)
 {
     auto& dm = ctx.dm();
     const int count = intOption(args, "count", 0);
-    const int seconds = intOption(args, "seconds", count > 0 ? 0 : 10);
+    const int seconds = intOption(args, "seconds", count > 0 ? 0 : 10, kMaxQuoteSeconds);
     int printed = 0;
     model::TTickUpdateObserver observer;
     observer.OnTick = [&](model::TTickUpdateObserver&, const model::TTickRec& t) {
@@ -70,7 +81,10 @@ int RunBars(CliContext& ctx, const CommandArgs& args)
 {
     auto& dm = ctx.dm();
     const std::string symbol = args.positionalAt(0, "SYMBOL");
-    const double period = args.number(args.positionalAt(1, "PERIOD"), "PERIOD");
+    const std::string periodText = args.positionalAt(1, "PERIOD");
+    const int period = wholeNumber(args, periodText, "PERIOD", 1, 43200);
+    if (!model::IsBarPeriod(period))
+        throw UsageError("bad PERIOD (one of 1 5 15 30 60 240 1440 10080 43200): " + periodText);
     const int count = intOption(args, "count", 0);
     model::TProductItem* product = dm.Products->ProductBySymbol(symbol);
     const std::string feedSymbol = product && !product->DSymbol.empty() ? product->DSymbol : symbol;
@@ -88,7 +102,7 @@ int RunBars(CliContext& ctx, const CommandArgs& args)
     s.ProxyPort = c.ProxyPort;
     s.ProxyUser = c.ProxyUser;
     s.ProxyPassword = c.ProxyPassword;
-    series.SetRequest(model::MakeBarRequest(feedSymbol, static_cast<std::int32_t>(period),
+    series.SetRequest(model::MakeBarRequest(feedSymbol, period,
                                             product ? product->Digit : 4, dm.SysParams->GetServerTimeZone()));
     bool loaded = false;
     series.OnDataLoaded = [&](model::TChartDataContainer&) { loaded = true; };

@@ -3,6 +3,8 @@
 #include "Commands.h"
 
 #include "core/DebugLog.h"
+#include "core/NumberFormat.h"
+#include "core/Version.h"
 
 #include <QCoreApplication>
 
@@ -15,13 +17,18 @@ namespace {
 
 const char* const kUsageText =
     "usage: zepora-cli [--host H] [--trade-port N] [--tick-port N] [--data-host H] [--data-port N]\n"
-    "                  [--proxy TYPE://[USER:PASS@]HOST:PORT] [--timeout-ms N] --user ID --password PW [--live]\n"
-    "                  COMMAND [ARGS]\n"
+    "                  [--proxy TYPE://[USER:PASS@]HOST:PORT] [--timeout-ms N] --user ID\n"
+    "                  [--password PW | --password-file FILE] [--live] COMMAND [ARGS]\n"
+    "       zepora-cli --help | --version\n"
     "commands: account | products | positions | pending | history FROM TO |\n"
     "          buy|sell SYMBOL QTY [--stop P] [--limit P] [--at PRICE] | close BILLID [QTY] |\n"
     "          modify BILLID [--stop P] [--limit P] | cancel BILLID | passwd NEW |\n"
     "          quotes [--count N] [--seconds S] | bars SYMBOL PERIOD [--count N] |\n"
-    "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD\n";
+    "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD\n"
+    "password: --password, else the first line of --password-file, else ZEPORA_PASSWORD, else asked for\n"
+    "          when standard input is a terminal\n"
+    "PERIOD: bar minutes, one of 1 5 15 30 60 240 1440 10080 43200\n"
+    "exit codes: 0 success, 1 the operation failed, 2 usage error\n";
 
 using Runner = int (*)(CliContext&, const CommandArgs&);
 
@@ -41,14 +48,21 @@ const std::map<std::string, Runner>& runners()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    zepora::core::PinNumericLocale();
     GlobalOptions global;
     CommandArgs args;
     try {
         ParseCommandLine(argc, argv, global, args);
+        if (global.help || global.version) {
+            std::cout << (global.help ? std::string(kUsageText) : zepora::core::VersionLine("zepora-cli") + "\n");
+            return kOk;
+        }
         auto it = runners().find(args.command);
         if (it == runners().end()) throw UsageError("unknown command " + args.command);
-        if (args.command != "register" && (global.user.empty() || global.password.empty()))
-            throw UsageError("--user and --password are required");
+        if (args.command != "register") {
+            if (global.user.empty()) throw UsageError("--user is required");
+            ResolvePassword(global);
+        }
 
         CliContext ctx(global);
         if (args.command != "register" && !ctx.signInAndLoad()) return kFailed;

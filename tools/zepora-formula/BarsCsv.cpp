@@ -4,8 +4,7 @@
 #include "formula/library/TextUtil.h"
 #include "formula/runtime/Tbian.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "core/NumberFormat.h"
 
 namespace zepora::tools::formula {
 namespace {
@@ -27,11 +26,7 @@ std::vector<std::string> splitFields(const std::string& line)
 
 bool parseNumber(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size();
+    return core::ParseNumber(text, value);
 }
 
 // Maps the header to the feeding order; -1 for a column that is absent.

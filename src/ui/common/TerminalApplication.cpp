@@ -1,12 +1,16 @@
 #include "ui/common/TerminalApplication.h"
 
 #include "core/DebugLog.h"
+#include "core/NumberFormat.h"
 
 #include <exception>
 
 namespace zepora::ui {
 
-TerminalApplication::TerminalApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TerminalApplication::TerminalApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    core::PinNumericLocale();
+}
 
 bool TerminalApplication::notify(QObject* receiver, QEvent* event)
 {

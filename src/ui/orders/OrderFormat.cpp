@@ -7,8 +7,6 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
-#include <cstdio>
-
 namespace zepora::ui {
 
 QString FixedPrice(double value, int digits)
@@ -23,9 +21,7 @@ QString PriceWithSeparators(double value, int digits)
 
 std::string GeneralNumber(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
+    return core::GeneralNumberText(value);
 }
 
 QString DistanceHint(const char* utf8Prefix, double distance, int digits)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace zepora::ui {
 
@@ -12,6 +13,8 @@ PriceSpinEdit::PriceSpinEdit(QWidget* parent) : QDoubleSpinBox(parent)
     setDecimals(4);
     setValue(0);
     setKeyboardTracking(false);
+    // Prices are typed and shown with a decimal point, as everywhere else in the terminal.
+    setLocale(QLocale::c());
 }
 
 void PriceSpinEdit::SetDigits(int digits)

@@ -2,6 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "core/Gbk.h"
+#include "core/NumberFormat.h"
 #include "chart/tabs/TLumChartXMng.h"
 #include "session/TAppDM.h"
 #include "ui/common/FormTranslator.h"
@@ -313,9 +314,9 @@ double TfrmExplorer::forceSellLevel() const
 {
     std::string text;
     m_dm.SysParams->GetParamStr("Account_ForceSell", "70", text);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() ? 70.0 : v;
+    bool found = false;
+    const double v = core::LeadingNumber(text, &found);
+    return found ? v : 70.0;
 }
 
 void TfrmExplorer::RebuildAccountLine()

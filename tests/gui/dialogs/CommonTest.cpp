@@ -7,11 +7,14 @@
 #include "ui/common/FormTranslator.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/RtfText.h"
+#include "ui/orders/PriceSpinEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -177,4 +180,20 @@ TEST(TerminalApplication, anEscapedExceptionIsLoggedAndTheProgramGoesOn)
     QEvent event(QEvent::User);
     EXPECT_FALSE(QApplication::sendEvent(&target, &event));
     EXPECT_TRUE(log.contains(";Application Error: boom")) << log.contents();
+}
+
+TEST(PriceSpinEdit, showsAndReadsADecimalPointWhateverTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ui::PriceSpinEdit edit;
+    edit.setDecimals(2);
+    edit.setValue(1.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("1.50"));
+    auto* line = edit.findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("16950.25"));
+    edit.interpretText();
+    EXPECT_DOUBLE_EQ(edit.value(), 16950.25);
+    QLocale::setDefault(saved);
 }
