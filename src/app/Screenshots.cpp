@@ -1,8 +1,10 @@
-// zepora-screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N] [--language NAME]
-//                    [--suffix TEXT]
-// Renders the login window, signs in, and renders the main window after ticks have flowed for a while,
-// then again with the MACD and KDJ panes in its chart (chart.png), then the account dialogs (account-*.png).
+// The screenshot mode (zepora --screenshots, zepora-screenshots --app-dir DIR --out DIR --user ID --password PW
+// [--seconds N] [--language NAME] [--suffix TEXT]): renders the login window, signs in, and renders the main
+// window after ticks have flowed for a while, then again with the MACD and KDJ panes in its chart (chart.png),
+// then the account dialogs (account-*.png).
 // Meant for an offscreen platform (scripts/screenshots sets it).
+#include "app/Screenshots.h"
+
 #include "core/Paths.h"
 #include "core/Version.h"
 #include "session/TAppDM.h"
@@ -128,7 +130,7 @@ bool shootAccountDialogs(session::TAppDM& dm, QWidget* window, const QString& ou
 
 } // namespace
 
-int main(int argc, char** argv)
+int zepora::app::RunScreenshots(int argc, char** argv)
 {
     std::map<std::string, std::string> opt{{"--seconds", "4"}};
     for (int i = 1; i + 1 < argc; i += 2) opt[argv[i]] = argv[i + 1];
@@ -149,6 +151,8 @@ int main(int argc, char** argv)
     session::TAppDM::Options options;
     options.appDir = opt["--app-dir"];
     session::TAppDM dm(options);
+    // Says where the texts came from, so an installed copy can be checked for its shipped files.
+    std::fprintf(stderr, "language file %s: %d texts\n", dm.Resources->FileName.c_str(), dm.Resources->Count());
     auto login = std::make_unique<ui::TfrmLoginX>(dm);
     login->show();
     settle(300);

@@ -1,10 +1,11 @@
 // The terminal's entry: the start switch, the application, the controller, the login, the main window.
+#include "app/Screenshots.h"
 #include "core/DebugLog.h"
 #include "core/Paths.h"
 #include "core/Version.h"
 #include "session/TAppDM.h"
+#include "ui/common/ApplicationIcon.h"
 #include "ui/common/KeychainSecretStore.h"
-#include "ui/common/ShippedFiles.h"
 #include "ui/common/StartSwitch.h"
 #include "ui/common/TerminalApplication.h"
 #include "ui/dialogs/TfrmLoginX.h"
@@ -23,8 +24,6 @@
 #define ZEPORA_HAS_MAIN_WINDOW 1
 #endif
 
-#include <QIcon>
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -37,13 +36,18 @@ namespace {
 const char* const kUsageText =
     "usage: zepora -VIDEZ   start the terminal with the servers of the distribution file\n"
     "       zepora -DEBUG   start it with the servers of CntConfig.ini\n"
+    "       zepora --screenshots --app-dir DIR --out DIR --user ID --password PW [--seconds N]\n"
+    "                       sign in and render the login and main windows to PNG files in DIR\n"
     "       zepora --help | --version\n";
 
-// The distribution file is looked up like every shipped file, so a demo home can carry its own.
+// The distribution file names the servers. One in the user's data folder (a demo home, or one written by
+// zepora-dealer --write-distribution) wins over the one shipped with the program.
 std::string programDirectory()
 {
-    const std::string dst = core::FindShippedFile("Distribution.dst");
     std::error_code ec;
+    const std::string data = core::DataDir();
+    if (std::filesystem::exists(std::filesystem::path(data) / "Distribution.dst", ec)) return data;
+    const std::string dst = core::FindShippedFile("Distribution.dst");
     if (std::filesystem::exists(core::ToNativePath(dst), ec))
         return std::filesystem::path(core::ToNativePath(dst)).parent_path().string();
     return core::AppDir();
@@ -54,9 +58,9 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
     ui::TerminalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zepora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zepora Trade System"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zepora"));
     const std::string appDir = programDirectory();
-    const std::string icon = ui::ShippedFilePath(appDir, "zep.ico");
-    if (!icon.empty()) QApplication::setWindowIcon(QIcon(QString::fromStdString(core::ToNativePath(icon))));
+    QApplication::setWindowIcon(ui::ApplicationIcon(appDir));
 
     ui::KeychainSecretStore secrets;
     session::TAppDM::Options options;
@@ -96,6 +100,7 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--screenshots") return app::RunScreenshots(argc - 1, argv + 1);
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsageText, stdout);

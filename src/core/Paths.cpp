@@ -23,6 +23,14 @@ fs::path exePath()
     return ec ? fs::path() : p;
 }
 
+// An installed program sits in bin/ beside share/zepora. Its folder is no place for user files even when
+// it happens to be writable (a prefix of the user's own, or a program run by root).
+bool installedIn(const fs::path& appDir)
+{
+    std::error_code ec;
+    return appDir.filename() == "bin" && fs::is_directory(appDir.parent_path() / "share" / "zepora", ec);
+}
+
 } // namespace
 
 std::string AppDir()
@@ -44,7 +52,7 @@ std::string DataDir()
     std::string dir;
     if (const char* home = std::getenv("ZEPORA_HOME"); home && *home) {
         dir = home;
-    } else if (auto app = AppDir(); !app.empty() && ::access(app.c_str(), W_OK) == 0) {
+    } else if (auto app = AppDir(); !app.empty() && !installedIn(app) && ::access(app.c_str(), W_OK) == 0) {
         dir = app;
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         dir = std::string(xdg) + "/zepora";

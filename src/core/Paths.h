@@ -10,8 +10,9 @@ std::string AppDir();
 // The executable's file name without folder and extension ("zepora", "zepora-cli", ...).
 std::string ProgramName();
 
-// Where the program writes its files: ZEPORA_HOME when set; else AppDir when writable; else
-// $XDG_DATA_HOME/zepora (or ~/.local/share/zepora). Created on first use.
+// Where the program writes its files: ZEPORA_HOME when set; else AppDir when writable and not an installed
+// program folder (bin/ beside share/zepora); else $XDG_DATA_HOME/zepora (or ~/.local/share/zepora).
+// Created on first use.
 std::string DataDir();
 
 // Where read-only shipped files are found: `name` next to the executable, else in the installed

@@ -1,6 +1,7 @@
 # Shared window helpers: texts, message boxes, desktop services, translation, pictures of windows.
 find_package(Qt6Keychain REQUIRED)
 target_sources(zepora_ui PRIVATE
+  common/ApplicationIcon.cpp
   common/ClickLabel.cpp
   common/DesktopServices.cpp
   common/FormTranslator.cpp

@@ -3,6 +3,7 @@
 #include "gui/support/GuiHarness.h"
 #include "support/ScopedDebugLog.h"
 #include "support/WaitFor.h"
+#include "ui/common/ApplicationIcon.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/MessageBoxes.h"
@@ -13,8 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -180,6 +184,21 @@ TEST(TerminalApplication, anEscapedExceptionIsLoggedAndTheProgramGoesOn)
     QEvent event(QEvent::User);
     EXPECT_FALSE(QApplication::sendEvent(&target, &event));
     EXPECT_TRUE(log.contains(";Application Error: boom")) << log.contents();
+}
+
+TEST(ApplicationIcon, drawnFromTheShippedSvgAtEverySize)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("icons"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPORA_SOURCE_ROOT "/data/icons/zepora.svg"), dir.filePath("icons/zepora.svg")));
+    const QIcon icon = ui::ApplicationIcon(dir.path().toStdString());
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 48, 256}) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(image.width(), size);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "rounded corner at " << size;
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << "opaque tile at " << size;
+    }
 }
 
 TEST(PriceSpinEdit, showsAndReadsADecimalPointWhateverTheLocale)
