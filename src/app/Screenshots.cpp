@@ -50,6 +50,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,13 @@ void settle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Lets the event loop run until `done` holds or `maxMs` have passed; says whether it holds.
+bool settleUntil(const std::function<bool()>& done, int maxMs)
+{
+    for (int waited = 0; !done() && waited < maxMs; waited += 100) settle(100);
+    return done();
 }
 
 bool shoot(QWidget* window, const QString& path)
@@ -185,7 +193,9 @@ int zepora::app::RunScreenshots(int argc, char** argv)
     settle(std::stoi(opt["--seconds"]) * 1000);
     if (!shoot(window.get(), out + QStringLiteral("/main") + suffix + QStringLiteral(".png"))) return 1;
 #ifdef ZEPORA_HAS_CHARTS
-    if (chart::TfrmStockChart* frame = window->ChartMng->ActiveChart(); frame && frame->Loaded) {
+    // A slow machine may still be fetching the history when the main window has been rendered.
+    chart::TfrmStockChart* frame = nullptr;
+    if (settleUntil([&] { return (frame = window->ChartMng->ActiveChart()) && frame->Loaded; }, 10000)) {
         frame->Chart->AddIndicator("MACD", false);
         frame->Chart->AddIndicator("KDJ", true);
         settle(1500);
