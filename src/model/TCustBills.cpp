@@ -91,11 +91,13 @@ void TCustBills::MergeFrom(const serial::TLumCollection& source)
 
 bool TCustBills::ReplaceFromBuf(const char* buffer, int len)
 {
-    Guard g(*this);
-    const bool ok = ReadFromBuf(buffer, len, true);
-    // A record cut short leaves a half-read bill behind; it would show as a real position.
-    if (!ok && Count() > 0) Delete(Count() - 1);
-    return ok;
+    // Decoded apart first: a record cut short must not leave a half-read bill, nor an emptied list.
+    TCustBills fresh(m_isPending);
+    fresh.Products = Products;
+    fresh.SysParams = SysParams;
+    if (!fresh.ReadFromBuf(buffer, len, false)) return false;
+    ReplaceItemsFrom(fresh);
+    return true;
 }
 
 void TCustBills::UpdateTick(const TTickRec& tick, bool& changed)

@@ -34,7 +34,8 @@ public:
     // Applies a fetched or pushed list: bills in this list's state are updated or added and recomputed,
     // the others are removed; bills the source does not name stay.
     void MergeFrom(const serial::TLumCollection& source);
-    // Replaces the whole list by the records of a pushed buffer; false when a record was bad.
+    // Replaces the whole list by the records of a pushed buffer; false, the list as it was, when a
+    // record is unreadable.
     bool ReplaceFromBuf(const char* buffer, int len);
 
     // ClosePrice, PipValue, pips and MTMpl from the product's current prices.

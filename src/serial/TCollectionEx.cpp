@@ -110,6 +110,15 @@ bool TCollectionEx::ReadFromBuf(const char* buffer, int len, bool atFront, bool 
     return true;
 }
 
+void TCollectionEx::takeItems(TCollectionEx& source, bool replace)
+{
+    if (&source == this) return;
+    std::scoped_lock guard(m_lock, source.m_lock);
+    if (replace) m_items.clear();
+    for (auto& item : source.m_items) m_items.push_back(std::move(item));
+    source.m_items.clear();
+}
+
 bool TCollectionEx::WriteToBuf(char* buffer, int maxLen, int& total)
 {
     std::lock_guard guard(m_lock);

@@ -70,6 +70,9 @@ public:
 
 protected:
     virtual std::unique_ptr<TCollectionItemEx> NewItem() const = 0;
+    // Moves every item of `source` (left empty) to the end of this list, after dropping this list's own
+    // items when `replace` holds. Both lists hold one item class.
+    void takeItems(TCollectionEx& source, bool replace);
 
     std::vector<std::unique_ptr<TCollectionItemEx>> m_items;
     std::recursive_mutex m_lock;
@@ -84,6 +87,9 @@ public:
     ItemT* Items(int i) const { return static_cast<ItemT*>(Item(i)); }
     ItemT* Add() { return static_cast<ItemT*>(AddItem()); }
     ItemT* Insert(int index) { return static_cast<ItemT*>(InsertItem(index)); }
+    // A list decoded elsewhere takes the place of this one's items (source is left empty), or joins them.
+    void ReplaceItemsFrom(TCollectionOf& source) { takeItems(source, true); }
+    void AppendItemsFrom(TCollectionOf& source) { takeItems(source, false); }
 
 protected:
     std::unique_ptr<TCollectionItemEx> NewItem() const override { return std::make_unique<ItemT>(); }

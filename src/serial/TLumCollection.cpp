@@ -136,6 +136,22 @@ bool TLumCollection::Adopt(std::unique_ptr<TLumCollectionItem> item)
     return true;
 }
 
+void TLumCollection::takeItems(TLumCollection& source, bool replace)
+{
+    if (&source == this) return;
+    Guard g(*this);
+    Guard s(source);
+    BeginUpdate();
+    if (replace) Clear();
+    for (auto& item : source.m_items) {
+        m_items.push_back(std::move(item));
+        join(m_items.back().get());
+    }
+    source.m_items.clear();
+    resortIfSorted();
+    EndUpdate();
+}
+
 void TLumCollection::Move(int from, int to)
 {
     Guard g(*this);

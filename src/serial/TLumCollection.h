@@ -121,6 +121,9 @@ public:
 protected:
     virtual std::unique_ptr<TLumCollectionItem> NewItem() const = 0;
     virtual bool IsItemClass(const TLumCollectionItem& item) const = 0;
+    // Moves every item of `source` (left empty) to the end of this list, after dropping this list's own
+    // items when `replace` holds; the moved items are numbered anew. Both lists hold one item class.
+    void takeItems(TLumCollection& source, bool replace);
 
 private:
     friend class TLumCollectionItem;
@@ -148,6 +151,9 @@ public:
         item = static_cast<ItemT*>(found);
         return ok;
     }
+    // A list decoded elsewhere takes the place of this one's items (source is left empty), or joins them.
+    void ReplaceItemsFrom(TLumCollectionOf& source) { takeItems(source, true); }
+    void AppendItemsFrom(TLumCollectionOf& source) { takeItems(source, false); }
 
 protected:
     std::unique_ptr<TLumCollectionItem> NewItem() const override { return std::make_unique<ItemT>(); }

@@ -100,36 +100,6 @@ bool TClientTrading::encodeRequest(const serial::TRecord& record, core::Bytes& p
     return payload.size() <= kMaxRequestRecord;
 }
 
-bool TClientTrading::readCustomer(const char* data, int len, model::TCustomerItem& customer)
-{
-    const auto online = customer.bOnline;
-    int consumed = 0;
-    const bool ok = customer.ReadObjectFromBuf(data, len, consumed);
-    customer.bOnline = online;
-    return ok;
-}
-
-bool TClientTrading::readCompany(const char* data, int len, model::TCompanyItem& company)
-{
-    const auto online = company.Online;
-    int consumed = 0;
-    const bool ok = company.ReadObjectFromBuf(data, len, consumed);
-    company.Online = online;
-    return ok;
-}
-
-bool TClientTrading::readProducts(const char* data, int len, model::TProducts& products)
-{
-    const bool ok = products.ReadFromBuf(data, len, true);
-    if (Ticks) {
-        for (int i = 0; i < products.Count(); ++i) {
-            const auto* p = products.Items(i);
-            Ticks->RegisterSymbol(p->Symbol, p->DSymbol, p->dUnit, p->Pips);
-        }
-    }
-    return ok;
-}
-
 // ---- awaited commands ----
 
 bool TClientTrading::Login(model::TCustomerItem& customer, int& code)

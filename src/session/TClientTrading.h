@@ -136,7 +136,10 @@ private:
     bool readCompany(const char* data, int len, model::TCompanyItem& company);
     bool readProducts(const char* data, int len, model::TProducts& products);
     void onReconnected();
-    void mergeBills(const char* data, int len, bool pending, bool replaceAll);
+    // A decoded push applied to its list; false (nothing changed) when a record is unreadable.
+    bool applyPush(std::int16_t command, const char* data, int len);
+    bool applyBills(const char* data, int len, bool pending, bool replaceAll);
+    bool applyHistory(const char* data, int len, bool replace);
 
     std::unique_ptr<net::TIPClientTrading> m_link;
 };

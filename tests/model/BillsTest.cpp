@@ -169,7 +169,7 @@ TEST(Bills, mergeAddsUpdatesAndDropsByState)
     EXPECT_EQ(book.pending.AddBill("P9"), nullptr); // keys are unique
 }
 
-TEST(Bills, wholeListReplacementDropsACutRecord)
+TEST(Bills, wholeListReplacementWithACutRecordLeavesTheListAsItWas)
 {
     Book book;
     book.bill(book.open, "OLD", 1, 100, 1.1);
@@ -183,9 +183,11 @@ TEST(Bills, wholeListReplacementDropsACutRecord)
     ASSERT_TRUE(book.open.ReplaceFromBuf(buf.data(), static_cast<int>(buf.size())));
     ASSERT_EQ(book.open.Count(), 2);
     EXPECT_EQ(book.open.Items(0)->BillId, "N1");
+    const zepora::core::Bytes other = buf.substr(0, buf.size() / 4); // inside the first record
     EXPECT_FALSE(book.open.ReplaceFromBuf(buf.data(), static_cast<int>(buf.size()) - 1));
-    ASSERT_EQ(book.open.Count(), 1);
-    EXPECT_EQ(book.open.Items(0)->BillId, "N1");
+    EXPECT_FALSE(book.open.ReplaceFromBuf(other.data(), static_cast<int>(other.size())));
+    ASSERT_EQ(book.open.Count(), 2);
+    EXPECT_EQ(book.open.Items(1)->BillId, "N2");
 }
 
 TEST(Bills, summariesPerSymbolAndSide)

@@ -1,7 +1,11 @@
 #include "core/Gbk.h"
+#include "model/TCompanyItem.h"
 #include "model/TCustBillItem.h"
+#include "model/TCustBillSumms.h"
 #include "model/TCustBills.h"
+#include "model/TCustHistorys.h"
 #include "model/TCustomerItem.h"
+#include "model/TMails.h"
 #include "model/TProducts.h"
 #include "model/TSYSParams.h"
 #include "model/TTickContainer.h"
@@ -88,6 +92,11 @@ protected:
     model::TProducts products;
     model::TTickContainer ticks;
     model::TCustBills bills{false};
+    model::TCustBills pending{true};
+    model::TCompanyItem company;
+    model::TSYSParams sysParams;
+    model::TCustHistorys historys;
+    model::TMails mails;
     TClientTrading service;
 };
 
@@ -103,6 +112,35 @@ Bytes productRecords(std::initializer_list<const char*> symbols)
         serial::encodeRecord(p, out);
     }
     return out;
+}
+
+template <class Record>
+Bytes records(std::initializer_list<std::function<void(Record&)>> fills)
+{
+    Bytes out;
+    for (const auto& fill : fills) {
+        Record r;
+        fill(r);
+        serial::encodeRecord(r, out);
+    }
+    return out;
+}
+
+template <class List>
+Bytes encodedItems(const List& list)
+{
+    Bytes out;
+    for (int i = 0; i < list.Count(); ++i) serial::encodeRecord(*list.Item(i), out);
+    return out;
+}
+
+model::TCustBillItem& addBill(model::TCustBills& list, const char* id, int state)
+{
+    auto& b = *list.AddBill(id);
+    b.Symbol = "XAUUSD";
+    b.State = state;
+    b.Qty = 5;
+    return b;
 }
 
 } // namespace
@@ -251,4 +289,85 @@ TEST_F(ClientTrading, reconnectionSignsInAgainOnlyAfterASignIn)
     ASSERT_TRUE(service.Login(customer, c));
     server.dropConnections();
     ASSERT_TRUE(test::waitFor([&] { return requests[307] == 1; }, 10000));
+}
+
+// A push cut short anywhere is dropped whole: every list and record the windows show stays as it was,
+// no change is announced, and no blank product reaches the tick store. The whole push applies.
+TEST_F(ClientTrading, aTruncatedPushLeavesEveryListAsItWas)
+{
+    service.Pending = &pending;
+    service.Company = &company;
+    service.SysParams = &sysParams;
+    service.Historys = &historys;
+    service.Mails = &mails;
+    addBill(bills, "B1", 1);
+    addBill(pending, "P1", 2);
+    customer.CustId = "DEMO1";
+    customer.Balance = 1000;
+    company.CompId = "C1";
+    company.QtyList = "1;2";
+    const Bytes gold = productRecords({"XAUUSD"});
+    ASSERT_TRUE(products.ReadFromBuf(gold.data(), static_cast<int>(gold.size()), true));
+    ticks.RegisterProducts(products);
+    sysParams.Add()->ParamId = "PendBillUseMrg";
+    historys.Add()->OPENBILLID = "H1";
+    mails.Add()->subject = "first";
+
+    int events = 0;
+    for (auto* e : {&service.OnCustomerChanged, &service.OnCompanyChanged, &service.OnProductsChanged,
+                    &service.OnBillsChanged, &service.OnPendingChanged, &service.OnHistoryChanged,
+                    &service.OnMailsChanged})
+        *e = [&events] { ++events; };
+    auto snapshot = [&] {
+        Bytes s = encodedItems(bills) + "|" + encodedItems(pending) + "|" + encodedItems(products) + "|" +
+                  encodedItems(sysParams) + "|" + encodedItems(historys) + "|" + encodedItems(mails) + "|";
+        serial::encodeRecord(customer, s);
+        serial::encodeRecord(company, s);
+        return s + "|" + std::to_string(ticks.Count());
+    };
+    const auto bill = [](const char* id, int state) {
+        return [id, state](model::TCustBillItem& b) {
+            b.BillId = id;
+            b.Symbol = "XAUUSD";
+            b.State = state;
+            b.Qty = 7;
+        };
+    };
+    const struct {
+        std::int16_t command;
+        Bytes payload;
+    } pushes[] = {
+        {5105, records<model::TCustBillItem>({bill("B1", 1), bill("B2", 1)})},
+        {6030, records<model::TCustBillItem>({bill("B3", 1), bill("B4", 1)})},
+        {5106, records<model::TCustBillItem>({bill("P1", 2), bill("P2", 2)})},
+        {6031, records<model::TCustBillItem>({bill("P3", 2), bill("P4", 2)})},
+        {301, records<model::TCustomerItem>({[](model::TCustomerItem& c) { c.Balance = 5000; c.CustId = "X"; }})},
+        {2001, records<model::TCompanyItem>({[](model::TCompanyItem& c) { c.QtyList = "9"; c.CompId = "X"; }})},
+        {2012, productRecords({"EURUSD", "USDCNY"})},
+        {2041, records<model::TSYSParamItem>({[](model::TSYSParamItem& p) { p.ParamId = "A"; },
+                                              [](model::TSYSParamItem& p) { p.ParamId = "B"; }})},
+        {5108, records<model::TCustHistoryItem>({[](model::TCustHistoryItem& h) { h.OPENBILLID = "H2"; },
+                                                 [](model::TCustHistoryItem& h) { h.OPENBILLID = "H3"; }})},
+        {6022, records<model::TCustHistoryItem>({[](model::TCustHistoryItem& h) { h.OPENBILLID = "H4"; },
+                                                 [](model::TCustHistoryItem& h) { h.OPENBILLID = "H5"; }})},
+        {6514, records<model::TMailItem>({[](model::TMailItem& m) { m.subject = "a"; },
+                                          [](model::TMailItem& m) { m.subject = "b"; }})},
+    };
+    for (const auto& push : pushes) {
+        const int len = static_cast<int>(push.payload.size());
+        for (const int cut : {len - 3, len / 2 + 5, 1}) { // inside a record, never on a boundary
+            const Bytes before = snapshot();
+            service.HandlePush(push.command, push.payload.data(), cut);
+            EXPECT_EQ(snapshot(), before) << push.command << " cut to " << cut;
+            EXPECT_EQ(events, 0) << push.command << " cut to " << cut;
+        }
+        const Bytes before = snapshot();
+        service.HandlePush(push.command, push.payload.data(), len);
+        EXPECT_NE(snapshot(), before) << push.command << " whole";
+        EXPECT_EQ(events, push.command == 2041 ? 0 : 1) << push.command << " whole"; // 2041 announces nothing
+        events = 0;
+    }
+    model::TSymbolTicks* blank = nullptr;
+    EXPECT_FALSE(ticks.FindSymbol("", blank));
+    EXPECT_EQ(company.QtyList, "9");
 }
