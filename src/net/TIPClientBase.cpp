@@ -339,8 +339,12 @@ bool TIPClientBase::waitUntil(const std::function<bool()>& done, int ms)
         connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline.start(int(left));
         m_waiters.push_back(&loop);
-        loop.exec();
+        const int code = loop.exec();
         m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &loop));
+        // Once the application has been told to quit, every local loop returns at once with -1 (Qt's
+        // quit flag stays set until the outermost loop is left), so waiting on would spin at full
+        // speed without delivering a single event until the deadline.
+        if (code == -1 || QCoreApplication::closingDown()) break;
     }
     return done();
 }

@@ -97,6 +97,7 @@ protected:
     bool sendFrame(std::string_view body);
     // Runs a local event loop until `done` answers true or `ms` have passed; woken by every change
     // of the link's state and by wakeWaiters. Returns done() at the end.
+    // Ends at once when the application is quitting: a quit makes every local loop return immediately.
     bool waitUntil(const std::function<bool()>& done, int ms);
     void wakeWaiters();
 

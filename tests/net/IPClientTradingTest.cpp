@@ -4,6 +4,7 @@
 #include "support/TestProcess.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -216,6 +217,40 @@ TEST_F(TradingLink, dropDuringWaitEndsRequestEarly)
     clock.start();
     EXPECT_FALSE(request(310, "x"));
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A quit ordered while a request waits (the server's session end, the window's exit) makes every local
+// loop return at once; the wait must end then instead of spinning until its deadline, and a wait that
+// starts while the quit is pending must not start at all.
+TEST_F(TradingLink, quittingEndsAWaitingRequestAtOnce)
+{
+    link.RequestTimeout = 5000;
+    link.SetConnected(true);
+    // The answer would come after three seconds.
+    server.setHold([this](const Bytes&) {
+        QTimer::singleShot(3000, &server, [this] { server.releaseHeld(); });
+        return true;
+    });
+    QElapsedTimer clock;
+    qint64 quitAt = -1, firstEnded = -1, secondEnded = -1;
+    bool first = true, second = true;
+    QTimer::singleShot(0, &server, [&] {
+        QTimer::singleShot(100, &server, [&] {
+            quitAt = clock.elapsed();
+            QCoreApplication::quit();
+        });
+        clock.start();
+        first = request(310, "slow");
+        firstEnded = clock.elapsed();
+        second = request(311, "after the quit");
+        secondEnded = clock.elapsed();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    ASSERT_GE(quitAt, 0);
+    EXPECT_LT(firstEnded - quitAt, 200);
+    EXPECT_LT(secondEnded - quitAt, 200);
 }
 
 // 99 nested requests wait (slots 1 to 99); the next takes slot 0 and is answered; then the only
