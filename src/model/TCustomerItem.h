@@ -65,6 +65,10 @@ public:
     double reserved_6 = 0;
     std::string Checksum;
 
+    // Pending orders take margin: the system parameter "PendBillUseMrg" is 1. Set after login; kept by
+    // the client, not part of the record.
+    bool PendBillUseMrg = false;
+
     // Risk rate in percent: equity (at 2 decimals) / used margin x 100, at 2 decimals; 0 without margin.
     virtual double RiskRate() const;
     // The quantity one lot step stands for.

@@ -97,6 +97,8 @@ private:
     bool probeSearch(int& line);
     bool signInOn(int k, int line, int& code);
     bool retry3(const std::function<bool(std::string&)>& step, std::string& msg);
+    // What follows a load step once its request succeeded (position 1 to 8).
+    void afterLoadStep(int position);
 
     Options m_options;
     std::string m_appDir;

@@ -2,6 +2,7 @@
 #include "session/TAppDM.h"
 
 #include "core/DebugLog.h"
+#include "core/Gbk.h"
 #include "core/PasswordDigest.h"
 #include "core/TextUtils.h"
 
@@ -112,41 +113,63 @@ bool TAppDM::retry3(const std::function<bool(std::string&)>& step, std::string& 
     return false;
 }
 
+namespace {
+// A load step: the language key and default text that name it when it fails without a message of its own.
+struct LoadStep {
+    const char* key;
+    const char* utf8;
+    std::function<bool(std::string&)> run;
+};
+} // namespace
+
 bool TAppDM::LoadSession(const std::function<void(int)>& setMax, const std::function<void(int)>& setPosition,
                          const std::function<void()>& done, std::string& msg)
 {
     const auto started = std::chrono::steady_clock::now();
-    auto position = [&](int p) { if (setPosition) setPosition(p); };
     if (setMax) setMax(9);
     TClientTrading& t = *Trading;
-
-    position(1);
-    if (!retry3([&](std::string& m) { return t.GetSysParams(*SysParams, m); }, msg)) return false;
-    PendBillUseMrg = SysParams->GetParamInt("PendBillUseMrg", 0);
-    BatchCloseAll = SysParams->GetParamBool("BatchCloseAll", false);
-    position(2);
-    if (!retry3([&](std::string& m) { return t.GetCompany("root", *RootCompany, m); }, msg)) return false;
-    position(3);
-    if (!retry3([&](std::string& m) { return t.GetCustomer(Customer->CustId, *Customer, m); }, msg)) return false;
-    position(4);
-    if (!retry3([&](std::string& m) { return t.GetCompany(Customer->CompId, *Company, m); }, msg)) return false;
-    position(5);
-    if (!retry3([&](std::string& m) { return t.GetProducts(*Products, m); }, msg)) return false;
-    position(6);
-    if (!retry3([&](std::string&) { return t.GetCompParams(Customer->CompId, *CompParams); }, msg)) return false;
-    position(7);
-    if (!retry3([&](std::string& m) { return t.QueryBillsByState(Customer->CustId, 1, m, *Bills); }, msg))
-        return false;
-    position(8);
-    if (!retry3([&](std::string& m) { return t.QueryBillsByState(Customer->CustId, 2, m, *Pending); }, msg))
-        return false;
+    const LoadStep steps[] = {
+        {"LoadSysParamsFailed", "读取系统参数失败.", [&](std::string& m) { return t.GetSysParams(*SysParams, m); }},
+        {"LoadRootCompanyFailed", "读取总公司资料失败.",
+         [&](std::string& m) { return t.GetCompany("root", *RootCompany, m); }},
+        {"LoadCustomerFailed", "读取账户资料失败.",
+         [&](std::string& m) { return t.GetCustomer(Customer->CustId, *Customer, m); }},
+        {"LoadCompanyFailed", "读取所属公司资料失败.",
+         [&](std::string& m) { return t.GetCompany(Customer->CompId, *Company, m); }},
+        {"LoadProductsFailed", "读取商品列表失败.", [&](std::string& m) { return t.GetProducts(*Products, m); }},
+        {"LoadCompParamsFailed", "读取公司交易参数失败.",
+         [&](std::string&) { return t.GetCompParams(Customer->CompId, *CompParams); }},
+        {"LoadPositionsFailed", "读取持仓订单失败.",
+         [&](std::string& m) { return t.QueryBillsByState(Customer->CustId, 1, m, *Bills); }},
+        {"LoadPendingFailed", "读取委托订单失败.",
+         [&](std::string& m) { return t.QueryBillsByState(Customer->CustId, 2, m, *Pending); }},
+    };
+    for (int i = 0; i < 8; ++i) {
+        if (setPosition) setPosition(i + 1);
+        if (!retry3(steps[i].run, msg)) {
+            // Some requests fail without a text of their own; the user is still told what could not be loaded.
+            if (msg.empty()) msg = Resources->GetText("", steps[i].key, core::Utf8ToGbk(steps[i].utf8));
+            return false;
+        }
+        afterLoadStep(i + 1);
+    }
     Summs->Rebuild();
-    position(9);
+    if (setPosition) setPosition(9);
     Products->RemoveUntradable(*CompParams, Customer->CompId);
     if (done) done();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     core::WriteLogFmt("0000000   %d", static_cast<int>(ms.count()));
     return true;
+}
+
+void TAppDM::afterLoadStep(int position)
+{
+    if (position == 1) {
+        PendBillUseMrg = SysParams->GetParamInt("PendBillUseMrg", 0);
+        BatchCloseAll = SysParams->GetParamBool("BatchCloseAll", false);
+    } else if (position == 3) {
+        Customer->PendBillUseMrg = PendBillUseMrg == 1;
+    }
 }
 
 } // namespace zepora::session
