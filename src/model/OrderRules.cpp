@@ -52,6 +52,13 @@ bool beyond(double value, double bound, bool isMinimum)
     return isMinimum ? value < bound : value > bound;
 }
 
+// A bound limits a level on one side only; the price fields hold the other side (above 0, at most their
+// upper bound), but a typed or computed level can still be negative, zero, infinite or not a number.
+bool unusable(double level, double ceiling)
+{
+    return !std::isfinite(level) || level <= 0 || level > ceiling;
+}
+
 } // namespace
 
 const std::vector<std::string>& BuiltInQtyList()
@@ -137,11 +144,11 @@ TOrderField CheckMarketLevels(const TProductItem& product, const TCustBillItem& 
     bool isMinimum = false;
     if (order.Stop != 0) {
         const double b = product.StopLimitBound(sell, true, isMinimum);
-        if (beyond(order.Stop, b, isMinimum)) return TOrderField::Stop;
+        if (unusable(order.Stop, kMaxOrderPrice) || beyond(order.Stop, b, isMinimum)) return TOrderField::Stop;
     }
     if (order.Limit != 0) {
         const double b = product.StopLimitBound(sell, false, isMinimum);
-        if (beyond(order.Limit, b, isMinimum)) return TOrderField::Limit;
+        if (unusable(order.Limit, kMaxOrderPrice) || beyond(order.Limit, b, isMinimum)) return TOrderField::Limit;
     }
     return TOrderField::None;
 }
@@ -151,17 +158,18 @@ TOrderField CheckNewPendingLevels(const TProductItem& product, const TCustBillIt
     const bool sell = order.itype == 0;
     bool isMinimum = false;
     const double b = product.PendingPriceBound(sell, order.stype == "ES", isMinimum);
-    if (order.OpenPrice == 0 || beyond(order.OpenPrice, b, isMinimum)) return TOrderField::Entry;
+    if (unusable(order.OpenPrice, kMaxOrderPrice) || beyond(order.OpenPrice, b, isMinimum)) return TOrderField::Entry;
     const double p = PipOfDigits(product.Digit);
     const auto r = [&](double x) { return RoundTo(x, product.Digit); };
     if (order.Stop != 0) {
-        if (sell ? order.Stop < r(order.OpenPrice + product.StopPips * p)
-                 : order.Stop > r(order.OpenPrice - product.StopPips * p))
+        if (unusable(order.Stop, kMaxOrderPrice) || (sell ? order.Stop < r(order.OpenPrice + product.StopPips * p)
+                                                          : order.Stop > r(order.OpenPrice - product.StopPips * p)))
             return TOrderField::Stop;
     }
     if (order.Limit != 0) {
-        if (sell ? order.Limit > r(order.OpenPrice - product.LimitPips * p)
-                 : order.Limit < r(order.OpenPrice + product.LimitPips * p))
+        if (unusable(order.Limit, kMaxOrderPrice) ||
+            (sell ? order.Limit > r(order.OpenPrice - product.LimitPips * p)
+                  : order.Limit < r(order.OpenPrice + product.LimitPips * p)))
             return TOrderField::Limit;
     }
     return TOrderField::None;
@@ -174,11 +182,11 @@ TOrderField CheckPositionLevels(const TProductItem& product, const TCustBillItem
     bool isMinimum = false;
     if (stop != position.Stop && stop != 0) {
         const double b = RoundTo(product.StopLimitBound(sell, true, isMinimum), product.Digit);
-        if (beyond(stop, b, isMinimum)) return TOrderField::Stop;
+        if (unusable(stop, kMaxOrderPrice) || beyond(stop, b, isMinimum)) return TOrderField::Stop;
     }
     if (limit != position.Limit && limit != 0) {
         const double b = product.StopLimitBound(sell, false, isMinimum);
-        if (beyond(limit, b, isMinimum)) return TOrderField::Limit;
+        if (unusable(limit, kMaxOrderPrice) || beyond(limit, b, isMinimum)) return TOrderField::Limit;
     }
     return TOrderField::None;
 }
@@ -190,10 +198,13 @@ TOrderField CheckPendingOrderLevels(const TProductItem& product, const TCustBill
     const double p = PipOfDigits(product.Digit);
     const double o = order.OpenPrice;
     if (stop != order.Stop && stop != 0) {
-        if (buy ? stop > o - product.StopPips * p : stop < o + product.StopPips * p) return TOrderField::Stop;
+        if (unusable(stop, kMaxPendingLevel) || (buy ? stop > o - product.StopPips * p : stop < o + product.StopPips * p))
+            return TOrderField::Stop;
     }
     if (limit != order.Limit && limit != 0) {
-        if (buy ? limit < o + product.LimitPips * p : limit > o - product.LimitPips * p) return TOrderField::Limit;
+        if (unusable(limit, kMaxPendingLevel) ||
+            (buy ? limit < o + product.LimitPips * p : limit > o - product.LimitPips * p))
+            return TOrderField::Limit;
     }
     return TOrderField::None;
 }

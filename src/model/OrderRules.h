@@ -33,8 +33,12 @@ std::int32_t LotsOfQtyText(std::string_view text, double lotFactor);
 // Trunc(quantity x DAmount) of a displayed quantity.
 std::int64_t AmountOfQtyText(std::string_view text, std::int32_t dAmount);
 
-// Which price field of an order dialog a check found on the wrong side of its bound.
+// Which price field of an order dialog a check found on the wrong side of its bound. Every check also
+// refuses a level (other than 0, "none") that is not above 0, not finite, or above the upper bound of
+// its field: one million for new orders and open positions, ten million for a pending order's levels.
 enum class TOrderField { None, Stop, Limit, Entry };
+inline constexpr double kMaxOrderPrice = 1000000;
+inline constexpr double kMaxPendingLevel = 10000000;
 
 // Stop-loss and take-profit of a new market order against the product's current bounds.
 TOrderField CheckMarketLevels(const TProductItem& product, const TCustBillItem& order);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zepora::model;
 
 using OrderRulesInCommaLocale = zepora::test::CommaLocale;
@@ -152,4 +154,62 @@ TEST(OrderRules, positionLevelsEqualToTheCurrentOnePassEvenPastTheMarket)
     EXPECT_EQ(CheckPositionLevels(p, pos, 1.2470, 0), TOrderField::None);
     EXPECT_EQ(CheckPositionLevels(p, pos, 0, 1.2519), TOrderField::Limit);
     EXPECT_EQ(CheckPositionLevels(p, pos, 0, 1.2520), TOrderField::None);
+}
+
+// A bound limits a level on one side; a level no field can hold is refused on the other side too: a buy
+// stop of -5, a sell take-profit of -5, a buy limit entry of -1, levels that are not finite, and levels
+// above the fields' upper bounds.
+TEST(OrderRules, levelsOutsideTheirFieldAreRefusedOnEitherSide)
+{
+    TProductItem p;
+    fill(p);
+    const auto market = [&](int itype, double stop, double limit) {
+        TCustBillItem o;
+        o.itype = itype;
+        o.Stop = stop;
+        o.Limit = limit;
+        return CheckMarketLevels(p, o);
+    };
+    const auto pending = [&](int itype, const char* stype, double entry, double stop, double limit) {
+        TCustBillItem o;
+        o.itype = itype;
+        o.stype = stype;
+        o.OpenPrice = entry;
+        o.Stop = stop;
+        o.Limit = limit;
+        return CheckNewPendingLevels(p, o);
+    };
+    TCustBillItem buy, sell;
+    buy.itype = 1;
+    buy.OpenPrice = sell.OpenPrice = 1.3000;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double low : {-5.0, -1.0, -inf, nan}) {
+        SCOPED_TRACE(low);
+        EXPECT_EQ(market(1, low, 0), TOrderField::Stop);
+        EXPECT_EQ(market(0, 0, low), TOrderField::Limit);
+        EXPECT_EQ(pending(1, "EL", low, 0, 0), TOrderField::Entry);
+        EXPECT_EQ(pending(1, "EL", 1.2400, low, 0), TOrderField::Stop);
+        EXPECT_EQ(pending(0, "EL", 1.2600, 0, low), TOrderField::Limit);
+        EXPECT_EQ(CheckPositionLevels(p, buy, low, 0), TOrderField::Stop);
+        EXPECT_EQ(CheckPositionLevels(p, sell, 0, low), TOrderField::Limit);
+        EXPECT_EQ(CheckPendingOrderLevels(p, buy, low, 0), TOrderField::Stop);
+        EXPECT_EQ(CheckPendingOrderLevels(p, sell, 0, low), TOrderField::Limit);
+    }
+    for (const double high : {2e7, inf}) {
+        SCOPED_TRACE(high);
+        EXPECT_EQ(market(0, high, 0), TOrderField::Stop);
+        EXPECT_EQ(market(1, 0, high), TOrderField::Limit);
+        EXPECT_EQ(pending(1, "ES", high, 0, 0), TOrderField::Entry);
+        EXPECT_EQ(pending(0, "EL", 1.2600, high, 0), TOrderField::Stop);
+        EXPECT_EQ(pending(1, "EL", 1.2400, 0, high), TOrderField::Limit);
+        EXPECT_EQ(CheckPositionLevels(p, sell, high, 0), TOrderField::Stop);
+        EXPECT_EQ(CheckPositionLevels(p, buy, 0, high), TOrderField::Limit);
+        EXPECT_EQ(CheckPendingOrderLevels(p, sell, high, 0), TOrderField::Stop);
+        EXPECT_EQ(CheckPendingOrderLevels(p, buy, 0, high), TOrderField::Limit);
+    }
+    // Each field's own upper bound: a million for new orders, ten million for a pending order's levels.
+    EXPECT_EQ(market(0, 2e6, 0), TOrderField::Stop);
+    EXPECT_EQ(CheckPendingOrderLevels(p, sell, 2e6, 0), TOrderField::None);
+    EXPECT_EQ(market(1, 1.2400, 1.2600), TOrderField::None);
 }

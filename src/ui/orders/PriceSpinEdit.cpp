@@ -1,5 +1,7 @@
 #include "ui/orders/PriceSpinEdit.h"
 
+#include "model/OrderRules.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -8,8 +10,9 @@ namespace zepora::ui {
 
 PriceSpinEdit::PriceSpinEdit(QWidget* parent) : QDoubleSpinBox(parent)
 {
-    // Prices live well inside this; the bounds of the design are applied by the arrow rule.
-    setRange(-1e9, 1e9);
+    // No price is negative, and none exceeds the largest upper bound of the order dialogs' fields; the
+    // bounds of the design inside that are applied by the arrow rule and the submission check.
+    setRange(0, model::kMaxPendingLevel);
     setDecimals(4);
     setValue(0);
     setKeyboardTracking(false);

@@ -136,25 +136,39 @@ void TfrmOrderNewDlg::checkSide(QRadioButton* radio, void (TfrmOrderNewDlg::*cli
 bool TfrmOrderNewDlg::ShowMarketOrder(const std::string& symbol, bool buy)
 {
     PrepareMarketOrder(symbol, buy);
-    return exec() == Accepted;
+    return execWithProduct();
 }
 
 bool TfrmOrderNewDlg::ShowPendingOrder(const std::string& symbol, bool buy)
 {
     PreparePendingOrder(symbol, buy);
+    return execWithProduct();
+}
+
+// A dialog without any tradable product could build no order; the user is told why instead.
+bool TfrmOrderNewDlg::execWithProduct()
+{
+    if (!product()) {
+        ShowInfo(this, TranslateText("NoTradableProduct", "没有可以交易的商品."));
+        return false;
+    }
     return exec() == Accepted;
 }
 
+// A symbol the selector does not list (a product that cannot be traded) opens the dialog on the first
+// tradable product rather than on none, which would leave a blank form whose submission does nothing.
 void TfrmOrderNewDlg::SelectProduct(const std::string& symbol)
 {
+    int index = 0;
     for (std::size_t i = 0; i < m_symbolList.size(); ++i) {
         if (!model::SameSymbol(m_symbolList[i], symbol)) continue;
-        if (static_cast<int>(i) >= cmbPro->count()) return;
-        const QSignalBlocker block(cmbPro);
-        cmbPro->setCurrentIndex(static_cast<int>(i));
-        cmbProChange();
-        return;
+        index = static_cast<int>(i);
+        break;
     }
+    if (index >= cmbPro->count()) return;
+    const QSignalBlocker block(cmbPro);
+    cmbPro->setCurrentIndex(index);
+    cmbProChange();
 }
 
 void TfrmOrderNewDlg::cmbProChange()
@@ -163,51 +177,61 @@ void TfrmOrderNewDlg::cmbProChange()
     if (i < 0 || i >= static_cast<int>(m_symbolList.size()) || !Products()) return;
     model::TProductItem* p = nullptr;
     if (!Products()->FindProduct(m_symbolList[i], p)) return;
-    m_product = p;
+    m_productSymbol = p->Symbol;
     if (AppDM() && AppDM()->CompParams && Customer())
         AppDM()->CompParams->FindCompParam(Customer()->CompId, p->Symbol, m_compParam);
     ProductChanged();
 }
 
+model::TProductItem* TfrmOrderNewDlg::product() const
+{
+    return m_productSymbol.empty() || !Products() ? nullptr : Products()->ProductBySymbol(m_productSymbol);
+}
+
 void TfrmOrderNewDlg::showPrices()
 {
-    const int d = m_product->Digit;
-    lblSell0->setText(FixedPrice(m_product->Bid, d));
-    lblSell->setText(FixedPrice(m_product->Bid, d));
-    lblBuy0->setText(FixedPrice(m_product->Ask, d));
-    lblBuy->setText(FixedPrice(m_product->Ask, d));
+    const auto* p = product();
+    if (!p) return;
+    const int d = p->Digit;
+    lblSell0->setText(FixedPrice(p->Bid, d));
+    lblSell->setText(FixedPrice(p->Bid, d));
+    lblBuy0->setText(FixedPrice(p->Ask, d));
+    lblBuy->setText(FixedPrice(p->Ask, d));
 }
 
 QString TfrmOrderNewDlg::amountText(const QComboBox* combo) const
 {
-    const std::int32_t dAmount = m_product ? m_product->DAmount : 0;
+    const auto* p = product();
+    const std::int32_t dAmount = p ? p->DAmount : 0;
     return QString::number(model::AmountOfQtyText(ToGbk(combo->currentText()), dAmount));
 }
 
 void TfrmOrderNewDlg::ProductChanged()
 {
-    if (cmbPro->currentIndex() < 0 || !m_product) return;
+    const auto* p = product();
+    if (cmbPro->currentIndex() < 0 || !p) return;
     showPrices();
     edtAmount->setText(amountText(cmbQty));
     edtAmount2->setText(amountText(cmbQty2));
     for (auto* e : {edtStop, edtLimit, edtStopLimit, edtStop2, edtLimit2}) {
-        e->SetDigits(m_product->Digit);
-        e->setSingleStep(100 * m_product->dUnit);
+        e->SetDigits(p->Digit);
+        e->setSingleStep(100 * p->dUnit);
     }
     RefreshLimits();
 }
 
 void TfrmOrderNewDlg::PriceChanged(model::TTickUpdateObserver&, const model::TTickRec&)
 {
-    if (cmbPro->currentIndex() < 0 || !m_product) return;
+    if (cmbPro->currentIndex() < 0 || !product()) return;
     showPrices();
     RefreshLimits();
 }
 
 void TfrmOrderNewDlg::RefreshLimits()
 {
-    if (!m_product) return;
-    const auto& p = *m_product;
+    const auto* found = product();
+    if (!found) return;
+    const auto& p = *found;
     const int d = p.Digit;
     edtStopHint->setText(DistanceHint("距离当前价格 ", p.StopPips * p.dUnit, d));
     edtLimitHint->setText(DistanceHint("距离当前价格 ", p.LimitPips * p.dUnit, d));
@@ -216,7 +240,7 @@ void TfrmOrderNewDlg::RefreshLimits()
     edtStopLimitHint->setText(DistanceHint("距离当前价格 ", p.HangPips * p.dUnit, d));
     const auto apply = [](PriceSpinEdit* e, double b, bool isMinimum) {
         if (isMinimum)
-            e->SetBounds(b, 1000000);
+            e->SetBounds(b, model::kMaxOrderPrice);
         else
             e->SetBounds(0, b);
     };
@@ -255,34 +279,36 @@ void TfrmOrderNewDlg::rbSell0Click()
 
 void TfrmOrderNewDlg::rbSellClick()
 {
-    if (!m_product) return;
+    const auto* p = product();
+    if (!p) return;
     const QSignalBlocker block(cmbPendType);
-    const double h = m_product->HangPips * model::PipOfDigits(m_product->Digit);
+    const double h = p->HangPips * model::PipOfDigits(p->Digit);
     const double v = edtStopLimit->value();
     if (rbSell->isChecked()) {
         cmbPendType->setCurrentIndex(0);
-        const double d = m_product->Bid + h;
+        const double d = p->Bid + h;
         if (v == 0 || v < d) edtStopLimit->setValue(d);
     } else {
         cmbPendType->setCurrentIndex(1);
-        const double d = m_product->Ask - h;
+        const double d = p->Ask - h;
         if (v == 0 || v > d) edtStopLimit->setValue(d);
     }
 }
 
 void TfrmOrderNewDlg::cmbPendTypeChange()
 {
-    if (!m_product) return;
-    const double h = m_product->HangPips * model::PipOfDigits(m_product->Digit);
+    const auto* p = product();
+    if (!p) return;
+    const double h = p->HangPips * model::PipOfDigits(p->Digit);
     const double v = edtStopLimit->value();
     const bool stop = cmbPendType->currentIndex() == 1;
     double d = 0;
     bool keep = false;
     if (rbSell->isChecked()) {
-        d = stop ? m_product->Bid - h : m_product->Bid + h;
+        d = stop ? p->Bid - h : p->Bid + h;
         keep = stop ? v <= d : v >= d;
     } else {
-        d = stop ? m_product->Ask + h : m_product->Ask - h;
+        d = stop ? p->Ask + h : p->Ask - h;
         keep = stop ? v >= d : v <= d;
     }
     if (v == 0 || !keep) edtStopLimit->setValue(d);

@@ -81,6 +81,9 @@ private:
     QWidget* buildPendingPage();
     void connectHandlers();
     void fillProducts();
+    bool execWithProduct();
+    // The selected product in the live list, or null; valid until the next event.
+    model::TProductItem* product() const;
     void fillQuantities();
     void ShowPage(QWidget* page);
     void showPrices();
@@ -98,7 +101,8 @@ private:
 
     std::vector<std::string> m_symbolList;
     std::unique_ptr<model::TCustBillItem> m_order;
-    model::TProductItem* m_product = nullptr;
+    // The product is looked up by symbol on each use: a product push frees the list's items.
+    std::string m_productSymbol;
     model::TCompParamItem* m_compParam = nullptr;
     double m_lotFactor = 1;
 };

@@ -22,7 +22,8 @@ namespace zepora::ui {
 void TfrmOrderNewDlg::BuildOrder()
 {
     auto* c = Customer();
-    if (!m_product || !c) return;
+    const auto* p = product();
+    if (!p || !c) return;
     const bool market = PageControl1->currentWidget() != tbsPend;
     model::TNewBillInput in;
     in.Pending = !market;
@@ -33,16 +34,16 @@ void TfrmOrderNewDlg::BuildOrder()
     in.Stop = (market ? edtStop : edtStop2)->value();
     in.UseLimit = (market ? chbLimit : chbLimit2)->isChecked();
     in.Limit = (market ? edtLimit : edtLimit2)->value();
-    model::BuildNewBill(*m_product, *c, in, *m_order);
+    model::BuildNewBill(*p, *c, in, *m_order);
 }
 
 bool TfrmOrderNewDlg::CheckOrder()
 {
     for (auto* e : {edtStop, edtLimit, edtStop2, edtLimit2, edtStopLimit}) e->SetAlarm(false);
-    if (!m_product) return false;
+    const auto* p = product();
+    if (!p) return false;
     const bool market = m_order->stype == "MO";
-    const auto failed = market ? model::CheckMarketLevels(*m_product, *m_order)
-                               : model::CheckNewPendingLevels(*m_product, *m_order);
+    const auto failed = market ? model::CheckMarketLevels(*p, *m_order) : model::CheckNewPendingLevels(*p, *m_order);
     switch (failed) {
     case model::TOrderField::None:
         return true;

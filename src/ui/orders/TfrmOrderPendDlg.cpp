@@ -10,7 +10,9 @@
 #include "ui/orders/OrderWidgets.h"
 #include "ui/orders/PriceSpinEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -25,7 +27,7 @@ TfrmOrderPendDlg::TfrmOrderPendDlg(session::TAppDM* dm, QWidget* parent) : TfrmB
     StartPriceUpdates();
     connect(cmbQty2, &QComboBox::currentIndexChanged, this, [this] {
         edtAmount2->setText(QString::number(
-            model::AmountOfQtyText(ToGbk(cmbQty2->currentText()), m_product ? m_product->DAmount : 0)));
+            model::AmountOfQtyText(ToGbk(cmbQty2->currentText()), product() ? product()->DAmount : 0)));
     });
     connect(chbStop2, &QCheckBox::toggled, this, [this] { prefill(chbStop2, edtStop2, true); });
     connect(chbLimit2, &QCheckBox::toggled, this, [this] { prefill(chbLimit2, edtLimit2, false); });
@@ -99,7 +101,13 @@ bool TfrmOrderPendDlg::ShowPending(const std::string& billId)
 
 void TfrmOrderPendDlg::SelectProduct(const std::string& symbol)
 {
-    m_product = SelectLevelProduct(Products(), cmbPro, m_symbolList, symbol, levelRows(), "距离委托价格 ");
+    const auto* p = SelectLevelProduct(Products(), cmbPro, m_symbolList, symbol, levelRows(), "距离委托价格 ");
+    m_productSymbol = p ? p->Symbol : std::string();
+}
+
+model::TProductItem* TfrmOrderPendDlg::product() const
+{
+    return m_productSymbol.empty() || !Products() ? nullptr : Products()->ProductBySymbol(m_productSymbol);
 }
 
 void TfrmOrderPendDlg::LoadPending()
@@ -112,23 +120,24 @@ void TfrmOrderPendDlg::LoadPending()
     const auto items = QtyChoices(AppDM(), m_lotFactor, open);
     FillCombo(cmbQty2, items);
     cmbQty2->setCurrentIndex(model::DefaultQtyIndex(items, m_lotFactor * open));
-    const int digits = m_product ? m_product->Digit : 4;
+    const auto* prod = product();
+    const int digits = prod ? prod->Digit : 4;
     edtCPrice2->setText(PriceWithSeparators(o->OpenPrice, digits));
     edtAmount2->setText(QString::number(o->Amount - o->CloseAmount));
     edtStop2->setValue(o->Stop);
     edtLimit2->setValue(o->Limit);
     chbStop2->setChecked(o->Stop != 0);
     chbLimit2->setChecked(o->Limit != 0);
-    if (!m_product) return;
+    if (!prod) return;
     // Bounds measured from the entry price once; they do not follow the market.
-    const double p = model::PipOfDigits(m_product->Digit);
-    const double stopAt = buy ? o->OpenPrice - m_product->StopPips * p : o->OpenPrice + m_product->StopPips * p;
-    const double limitAt = buy ? o->OpenPrice + m_product->LimitPips * p : o->OpenPrice - m_product->LimitPips * p;
+    const double p = model::PipOfDigits(prod->Digit);
+    const double stopAt = buy ? o->OpenPrice - prod->StopPips * p : o->OpenPrice + prod->StopPips * p;
+    const double limitAt = buy ? o->OpenPrice + prod->LimitPips * p : o->OpenPrice - prod->LimitPips * p;
     if (buy) {
         edtStop2->SetBounds(0, stopAt);
-        edtLimit2->SetBounds(limitAt, 10000000);
+        edtLimit2->SetBounds(limitAt, model::kMaxPendingLevel);
     } else {
-        edtStop2->SetBounds(stopAt, 10000000);
+        edtStop2->SetBounds(stopAt, model::kMaxPendingLevel);
         edtLimit2->SetBounds(0, limitAt);
     }
 }
@@ -137,10 +146,11 @@ void TfrmOrderPendDlg::prefill(QCheckBox* box, PriceSpinEdit* field, bool stop)
 {
     field->setReadOnly(!box->isChecked());
     const auto* o = PendingOrder();
-    if (!box->isChecked() || field->value() != 0 || !o || !m_product) return;
-    const double p = model::PipOfDigits(m_product->Digit);
+    const auto* prod = product();
+    if (!box->isChecked() || field->value() != 0 || !o || !prod) return;
+    const double p = model::PipOfDigits(prod->Digit);
     const bool buy = o->itype == 1;
-    const double pips = stop ? m_product->StopPips : m_product->LimitPips;
+    const double pips = stop ? prod->StopPips : prod->LimitPips;
     const double sign = (buy == stop) ? -1 : 1;
     field->setValue(o->OpenPrice + sign * pips * p);
 }
@@ -155,8 +165,9 @@ bool TfrmOrderPendDlg::CheckPendingLevels()
     edtStop2->SetAlarm(false);
     edtLimit2->SetAlarm(false);
     const auto* o = PendingOrder();
-    if (!o || !m_product) return false;
-    const auto failed = model::CheckPendingOrderLevels(*m_product, *o, levelOf(chbStop2, edtStop2),
+    const auto* p = product();
+    if (!o || !p) return false;
+    const auto failed = model::CheckPendingOrderLevels(*p, *o, levelOf(chbStop2, edtStop2),
                                                        levelOf(chbLimit2, edtLimit2));
     if (failed == model::TOrderField::Stop) edtStop2->SetAlarm(true);
     if (failed == model::TOrderField::Limit) edtLimit2->SetAlarm(true);
@@ -171,7 +182,10 @@ void TfrmOrderPendDlg::ModifyPending()
     o->Limit = levelOf(chbLimit2, edtLimit2);
     std::string msg;
     auto* trading = Trading();
-    if (trading && trading->ModifyOrder(*o, msg)) {
+    setWaiting(true);
+    const bool ok = trading && trading->ModifyOrder(*o, msg);
+    setWaiting(false);
+    if (ok) {
         done(Accepted);
         return;
     }
@@ -183,11 +197,39 @@ void TfrmOrderPendDlg::DeletePending()
     const auto* o = PendingOrder();
     std::string msg = "not Found Bill";
     auto* trading = Trading();
-    if (o && trading && trading->CancelPendingOrder(*o, msg)) {
+    setWaiting(o != nullptr);
+    const bool ok = o && trading && trading->CancelPendingOrder(*o, msg);
+    setWaiting(false);
+    if (ok) {
         done(Accepted);
         return;
     }
     ShowInfo(this, FromGbk(msg));
+}
+
+// The requests are awaited in place, with events flowing: until the answer is in, no second change or
+// deletion may start inside the first one's wait, and the dialog stays open.
+void TfrmOrderPendDlg::setWaiting(bool on)
+{
+    if (on == m_waiting) return;
+    m_waiting = on;
+    for (auto* b : {btnOk2, RzButton1, RzButton3}) b->setEnabled(!on);
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void TfrmOrderPendDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_waiting) {
+        event->ignore();
+        return;
+    }
+    TfrmBaseDlgEx::closeEvent(event);
+}
+
+void TfrmOrderPendDlg::reject()
+{
+    if (!m_waiting) TfrmBaseDlgEx::reject();
 }
 
 } // namespace zepora::ui

@@ -51,19 +51,30 @@ public:
     QCheckBox *chbStop2, *chbLimit2;
     PriceSpinEdit *edtStop2, *edtLimit2;
     QPushButton *btnOk2, *RzButton1, *RzButton3;
+    // A change or a deletion is waiting for the server's answer.
+    bool Waiting() const { return m_waiting; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     void buildForm();
     LevelRows levelRows();
     void SelectProduct(const std::string& symbol);
     void LoadPending();
+    // The order's product in the live list, or null; valid until the next event.
+    model::TProductItem* product() const;
     void prefill(QCheckBox* box, PriceSpinEdit* field, bool stop);
     double levelOf(const QCheckBox* box, const PriceSpinEdit* field) const;
+    void setWaiting(bool on);
 
     std::vector<std::string> m_symbolList;
     std::string m_billId;
-    model::TProductItem* m_product = nullptr;
+    // The product is looked up by symbol on each use: a product push frees the list's items.
+    std::string m_productSymbol;
     double m_lotFactor = 1;
+    bool m_waiting = false;
 };
 
 } // namespace zepora::ui

@@ -115,7 +115,13 @@ bool TfrmOrderSellDlg::ShowModify(const std::string& billId)
 
 void TfrmOrderSellDlg::SelectProduct(const std::string& symbol)
 {
-    m_product = SelectLevelProduct(Products(), cmbPro, m_symbolList, symbol, levelRows(), "距离当前价格 ");
+    const auto* p = SelectLevelProduct(Products(), cmbPro, m_symbolList, symbol, levelRows(), "距离当前价格 ");
+    m_productSymbol = p ? p->Symbol : std::string();
+}
+
+model::TProductItem* TfrmOrderSellDlg::product() const
+{
+    return m_productSymbol.empty() || !Products() ? nullptr : Products()->ProductBySymbol(m_productSymbol);
 }
 
 void TfrmOrderSellDlg::LoadPosition()
@@ -123,7 +129,8 @@ void TfrmOrderSellDlg::LoadPosition()
     const auto* pos = Position();
     if (!pos) return;
     SelectProduct(pos->Symbol);
-    const int digits = m_product ? m_product->Digit : 4;
+    const auto* p = product();
+    const int digits = p ? p->Digit : 4;
     cmbBS->setCurrentIndex(pos->itype == 1 ? 1 : 0);
     cmbBS2->setCurrentIndex(pos->itype == 1 ? 1 : 0);
     const double open = pos->Qty - pos->CloseQty;
@@ -151,9 +158,10 @@ void TfrmOrderSellDlg::LoadPosition()
 void TfrmOrderSellDlg::RefreshQuote()
 {
     const auto* pos = Position();
-    if (!pos || !m_product) return;
+    const auto* p = product();
+    if (!pos || !p) return;
     const bool buy = pos->itype == 1;
-    const QString quote = PriceWithSeparators(m_product->QuotePrice(buy), m_product->Digit);
+    const QString quote = PriceWithSeparators(p->QuotePrice(buy), p->Digit);
     for (auto* e : {edtCPrice, edtCPrice2}) {
         e->setText(quote);
         SetTextColor(e, buy ? BidColor() : AskColor());
@@ -163,24 +171,25 @@ void TfrmOrderSellDlg::RefreshQuote()
 void TfrmOrderSellDlg::RefreshBounds()
 {
     const auto* pos = Position();
-    if (!pos || !m_product) return;
+    const auto* p = product();
+    if (!pos || !p) return;
     const bool sell = pos->itype == 0;
     bool isMinimum = false;
     const auto apply = [](PriceSpinEdit* e, double b, bool isMin) {
         if (isMin)
-            e->SetBounds(b, 1000000);
+            e->SetBounds(b, model::kMaxOrderPrice);
         else
             e->SetBounds(0, b);
     };
-    m_stopBound = m_product->StopLimitBound(sell, true, isMinimum);
+    m_stopBound = p->StopLimitBound(sell, true, isMinimum);
     if (pos->Stop == 0) apply(edtStop2, m_stopBound, isMinimum);
-    m_limitBound = m_product->StopLimitBound(sell, false, isMinimum);
+    m_limitBound = p->StopLimitBound(sell, false, isMinimum);
     if (pos->Limit == 0) apply(edtLimit2, m_limitBound, isMinimum);
 }
 
 void TfrmOrderSellDlg::PriceChanged(model::TTickUpdateObserver&, const model::TTickRec&)
 {
-    if (cmbPro->currentIndex() < 0 || !m_product) return;
+    if (cmbPro->currentIndex() < 0 || !product()) return;
     RefreshQuote();
     if (const auto* pos = Position()) sEdit1->setText(FixedPrice(pos->MTMpl, 2));
     RefreshBounds();
@@ -188,20 +197,22 @@ void TfrmOrderSellDlg::PriceChanged(model::TTickUpdateObserver&, const model::TT
 
 QString TfrmOrderSellDlg::amountText(const QComboBox* combo) const
 {
-    return QString::number(model::AmountOfQtyText(ToGbk(combo->currentText()), m_product ? m_product->DAmount : 0));
+    const auto* p = product();
+    return QString::number(model::AmountOfQtyText(ToGbk(combo->currentText()), p ? p->DAmount : 0));
 }
 
 void TfrmOrderSellDlg::prefill(QCheckBox* box, PriceSpinEdit* field, bool stop)
 {
     field->setReadOnly(!box->isChecked());
     const auto* pos = Position();
-    if (!box->isChecked() || field->value() != 0 || !pos || !m_product) return;
-    const double p = model::PipOfDigits(m_product->Digit);
+    const auto* prod = product();
+    if (!box->isChecked() || field->value() != 0 || !pos || !prod) return;
+    const double p = model::PipOfDigits(prod->Digit);
     const bool buy = pos->itype == 1;
-    const double pips = stop ? m_product->StopPips : m_product->LimitPips;
+    const double pips = stop ? prod->StopPips : prod->LimitPips;
     // A stop sits beyond the closing quote against the position, a take-profit in its favour.
     const double sign = (buy == stop) ? -1 : 1;
-    field->setValue((buy ? m_product->Bid : m_product->Ask) + sign * pips * p);
+    field->setValue((buy ? prod->Bid : prod->Ask) + sign * pips * p);
 }
 
 } // namespace zepora::ui

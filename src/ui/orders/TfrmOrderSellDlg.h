@@ -76,6 +76,8 @@ private:
     void connectHandlers();
     void SelectProduct(const std::string& symbol);
     void LoadPosition();
+    // The position's product in the live list, or null; valid until the next event.
+    model::TProductItem* product() const;
     void RefreshQuote();
     void RefreshBounds();
     void ShowPage(QWidget* page);
@@ -88,7 +90,8 @@ private:
     std::string m_billId;
     int m_mode = 0;
     std::unique_ptr<model::TCustBillItem> m_closeOrder;
-    model::TProductItem* m_product = nullptr;
+    // The product is looked up by symbol on each use: a product push frees the list's items.
+    std::string m_productSymbol;
     double m_stopBound = 0;
     double m_limitBound = 0;
     double m_lotFactor = 1;

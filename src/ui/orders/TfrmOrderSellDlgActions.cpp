@@ -30,9 +30,9 @@ bool TfrmOrderSellDlg::CheckStopLimit()
     edtStop2->SetAlarm(false);
     edtLimit2->SetAlarm(false);
     const auto* pos = Position();
-    if (!pos || !m_product) return false;
-    const auto failed =
-        model::CheckPositionLevels(*m_product, *pos, levelOf(chbStop2, edtStop2), levelOf(chbLimit2, edtLimit2));
+    const auto* p = product();
+    if (!pos || !p) return false;
+    const auto failed = model::CheckPositionLevels(*p, *pos, levelOf(chbStop2, edtStop2), levelOf(chbLimit2, edtLimit2));
     if (failed == model::TOrderField::Stop) edtStop2->SetAlarm(true);
     if (failed == model::TOrderField::Limit) edtLimit2->SetAlarm(true);
     return failed == model::TOrderField::None;
