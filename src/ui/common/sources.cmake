@@ -3,6 +3,7 @@ find_package(Qt6Keychain REQUIRED)
 target_sources(zepora_ui PRIVATE
   common/ApplicationIcon.cpp
   common/ClickLabel.cpp
+  common/DesktopAccessory.cpp
   common/DesktopServices.cpp
   common/FormTranslator.cpp
   common/GbkText.cpp

@@ -4,6 +4,7 @@
 
 #include "core/DateTimeUtils.h"
 #include "session/TAppDM.h"
+#include "ui/common/DesktopAccessory.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDesktopServices>
-#include <QProcess>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -67,7 +67,7 @@ void TfrmExplorer::connectActions()
     on(mnuCalculator, [this] { if (Hooks.StartProgram) Hooks.StartProgram("calc.exe"); });
     on(mnuNotepad, [this] { if (Hooks.StartProgram) Hooks.StartProgram("notepad.exe"); });
     if (!Hooks.StartProgram)
-        Hooks.StartProgram = [](const std::string& program) { QProcess::startDetached(QString::fromStdString(program)); };
+        Hooks.StartProgram = [this](const std::string& program) { StartAccessory(this, m_dm.Resources.get(), program); };
     Hooks.OpenInBrowser = [](const std::string& url) { OpenUrl(url); };
     Hooks.OpenWithSystem = [](const std::string& address) { QDesktopServices::openUrl(QUrl(FromGbk(address))); };
     Hooks.FundDialog = [this](const std::string& url) { Hooks.OpenInBrowser(url); };

@@ -30,7 +30,7 @@ struct ExplorerHooks {
     // An address for the browser ("http://" added when missing) or for the desktop as it is.
     std::function<void(const std::string& url)> OpenInBrowser;
     std::function<void(const std::string& address)> OpenWithSystem;
-    // Starts a desktop program ("calc.exe", "notepad.exe").
+    // Starts the desktop's calculator ("calc.exe") or text editor ("notepad.exe").
     std::function<void(const std::string& program)> StartProgram;
     // Ends the program without asking (the server's logout order).
     std::function<void()> Terminate;

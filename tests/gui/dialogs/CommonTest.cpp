@@ -4,6 +4,7 @@
 #include "support/ScopedDebugLog.h"
 #include "support/WaitFor.h"
 #include "ui/common/ApplicationIcon.h"
+#include "ui/common/DesktopAccessory.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/MessageBoxes.h"
@@ -16,14 +17,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -142,6 +144,49 @@ TEST(DesktopServices, addressesGetAScheme)
     ui::SetOpenUrlHook(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/reg", "https://example.com"}));
     EXPECT_FALSE(ui::PlaySoundFile("/nonexistent/fengxian.wav"));
+}
+
+// The tools menu's calculator and text editor: the first installed program of a short list; for the
+// editor, failing those, the desktop's default handler of a text file in the data folder; a notice when
+// nothing could be started. Nothing is started for real.
+TEST(DesktopAccessory, theFirstInstalledProgramThenTheDefaultHandlerThenANotice)
+{
+    QTemporaryDir data;
+    struct Case {
+        const char* program;
+        QStringList installed;
+        bool opens;      // the default handler opens the text file
+        QString started; // the program started, "open" for the default handler, empty for nothing
+    } cases[] = {
+        {"calc.exe", {"xcalc", "galculator"}, true, "/usr/bin/galculator"},
+        {"CALC.EXE", {"kcalc", "gnome-calculator"}, true, "/usr/bin/gnome-calculator"},
+        {"calc.exe", {"gedit"}, true, ""},
+        {"notepad.exe", {"featherpad", "mousepad", "gcalctool"}, true, "/usr/bin/mousepad"},
+        {"notepad.exe", {"xcalc"}, true, "open"},
+        {"notepad.exe", {}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.installed.join(',').toStdString());
+        ui::DesktopAccessory desktop;
+        QString started;
+        QString opened;
+        desktop.Find = [&](const QString& name) { return c.installed.contains(name) ? "/usr/bin/" + name : QString(); };
+        desktop.Start = [&](const QString& program, const QStringList&) { return started = program, true; };
+        desktop.Open = [&](const QString& file) { return opened = file, c.opens; };
+        desktop.DataDirectory = data.path();
+        test::MessageBoxRecorder boxes;
+        ui::StartAccessory(nullptr, nullptr, c.program, desktop);
+        EXPECT_EQ(c.started == "open" ? opened : started, c.started == "open" ? data.filePath("notes.txt") : c.started);
+        if (c.started.isEmpty()) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.lastText(), QString::fromUtf8(QString(c.program).startsWith("calc", Qt::CaseInsensitive)
+                                                              ? "没有找到计算器程序."
+                                                              : "没有找到文本编辑器."));
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("notes.txt")));
 }
 
 TEST(RtfText, carriesTextParagraphsAndEmphasis)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace zepora;
@@ -296,4 +298,40 @@ TEST(MainWindow, closingAsksButTheServersLogoutEndsWithoutTheQuestion)
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// Up and Down belong to the widget that has the focus: they move through the quote grid's rows and step
+// the history dates, instead of zooming the chart from anywhere in the window.
+TEST(MainWindow, arrowKeysReachTheFocusedWidget)
+{
+    test::TerminalHome home;
+    ASSERT_TRUE(home.ok()) << home.error();
+    auto dm = home.makeController();
+    for (const char* symbol : {"XAUUSD", "EURUSD", "GBPUSD"}) {
+        auto* p = dm->Products->Add();
+        p->Symbol = p->sName = symbol;
+        p->State = 1;
+        p->Digit = 2;
+    }
+    ui::TfrmExplorer w(*dm);
+    int zooms = 0;
+    for (QAction* a : {w.actChart_Zoomin, w.actChart_Zoomout})
+        QObject::connect(a, &QAction::triggered, [&zooms] { ++zooms; });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.RateGrid->setFocus();
+    ASSERT_EQ(w.RateGrid->currentIndex().row(), 0);
+    QTest::keyClick(w.RateGrid, Qt::Key_Down);
+    EXPECT_EQ(w.RateGrid->currentIndex().row(), 1);
+    QTest::keyClick(w.RateGrid, Qt::Key_Up);
+    EXPECT_EQ(w.RateGrid->currentIndex().row(), 0);
+    auto* start = w.findChild<QDateEdit*>(QStringLiteral("dtpStartDate"));
+    ASSERT_NE(start, nullptr);
+    w.pcAccount->setCurrentIndex(2);
+    start->setFocus();
+    const QDate before = start->date();
+    QTest::keyClick(start, Qt::Key_Up);
+    EXPECT_NE(start->date(), before);
+    EXPECT_EQ(zooms, 0);
 }
