@@ -6,6 +6,7 @@
 #include "ui/workspace/TLumGridDelegate.h"
 #include "ui/workspace/TLumGridModel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -266,9 +267,44 @@ void TLumColGrid::CellDoubleClicked(const QModelIndex& index)
 
 void TLumColGrid::setWidthToColumns(int extra)
 {
+    m_widthExtra = extra;
     int w = 0;
     for (int c = 0; c < DataColCount(); ++c) w += columnWidth(c);
-    setFixedWidth(w + extra);
+    if (!m_sideways) {
+        setFixedWidth(w + extra);
+        return;
+    }
+    // Room for the vertical scroll bar, so that a long list alone does not make the grid scroll sideways.
+    setMinimumWidth(0);
+    setMaximumWidth(w + extra + verticalScrollBar()->sizeHint().width());
+}
+
+void TLumColGrid::scrollSideways()
+{
+    m_sideways = true;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidthToColumns(m_widthExtra);
+}
+
+void TLumColGrid::fitColumn(int c, const QString& text, int pictureWidth)
+{
+    if (c < 0 || c >= DataColCount()) return;
+    if (m_fittedChars.size() < static_cast<std::size_t>(DataColCount()))
+        m_fittedChars.resize(static_cast<std::size_t>(DataColCount()), 0);
+    int& fitted = m_fittedChars[static_cast<std::size_t>(c)];
+    if (text.size() <= fitted) return;
+    fitted = static_cast<int>(text.size());
+    // The cell's text margins on both sides, and the gap after a picture.
+    const int needed = QFontMetrics(CellFont(c, 0)).horizontalAdvance(text) + 8 + (pictureWidth ? pictureWidth + 4 : 0);
+    if (needed <= columnWidth(c)) return;
+    setColumnWidth(c, needed);
+    setWidthToColumns(m_widthExtra);
+}
+
+void TLumColGrid::SetFittedCell(int c, int r, const QString& text)
+{
+    SetCell(c, r, text);
+    fitColumn(c, text);
 }
 
 void TLumColGrid::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)

@@ -110,7 +110,16 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
     // The grid's own cell colouring after the base rule.
     virtual void GetCellColors(int c, int r, CellColors& colors) const;
+    // The grid as wide as its columns plus `extra`; a grid that scrolls sideways may be narrower.
     void setWidthToColumns(int extra);
+    // Up to the width of its columns, scrolling sideways when its page is narrower (the order grids).
+    void scrollSideways();
+    // Widens column c (never narrows it) to show `text` whole, besides a picture of `pictureWidth`
+    // pixels; the grid's width follows. Only a text longer than any before in the column is measured,
+    // so the tick path stays free of font metrics.
+    void fitColumn(int c, const QString& text, int pictureWidth = 0);
+    // SetCell, then fitColumn.
+    void SetFittedCell(int c, int r, const QString& text);
 
 private:
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -128,6 +137,9 @@ private:
     bool m_bands = false;
     QFont m_cellFont;
     QTimer m_repaintTimer;
+    std::vector<int> m_fittedChars; // per column: the longest text it has been sized for
+    int m_widthExtra = 0;
+    bool m_sideways = false;
 };
 
 } // namespace zepora::ui

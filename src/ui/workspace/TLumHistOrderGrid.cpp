@@ -13,8 +13,10 @@ TLumHistOrderGrid::TLumHistOrderGrid(QWidget* parent) : TLumColGrid("TLumHistOrd
     SetDataColCount(13);
     static const int widths[13] = {80, 60, 40, 50, 100, 55, 55, 55, 100, 50, 83, 50, 50};
     for (int c = 0; c < 13; ++c) SetColumn(c, widths[c], c < 2 ? Qt::AlignLeft : Qt::AlignRight);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidthToColumns(5);
+    // Every figure shows whole: a column widens to its longest text, and the grid scrolls sideways
+    // when its page is too narrow for it.
+    scrollSideways();
 }
 
 void TLumHistOrderGrid::SetHistory(model::TCustHistorys* history)
@@ -39,20 +41,22 @@ void TLumHistOrderGrid::FillRow(int i)
     const model::TCustHistoryItem& h = *m_history->Items(i);
     const model::TProductItem* p = m_products->ProductBySymbol(h.SYMBOL);
     if (!p) return;
+    const QPixmap& arrow = h.MTMPL >= 0 ? ArrowUpPicture() : ArrowDownPicture();
     SetCell(0, i, FromGbk(h.OPENBILLID));
-    SetCellPicture(0, i, h.MTMPL >= 0 ? &ArrowUpPicture() : &ArrowDownPicture());
-    SetCell(1, i, FromGbk(p->sName));
-    SetCell(2, i, h.ITYPE == 0 ? Word("Sell", "卖出") : Word("Buy", "买入"));
-    SetCell(3, i, QuantityText(*m_products, h.SYMBOL, h.AMOUNT, true));
-    SetCell(4, i, DateTimeText(h.OPENDT));
-    SetCell(5, i, PriceText(p->Digit, h.OPENPRICE, false, true));
-    SetCell(6, i, PriceText(p->Digit, h.Stop, true, true));
-    SetCell(7, i, PriceText(p->Digit, h.Limit, true, true));
-    SetCell(8, i, DateTimeText(h.CLOSEDT));
-    SetCell(9, i, PriceText(p->Digit, h.CLOSEPRICE, true, true));
-    SetCell(10, i, MoneyText(h.MTMPL));
-    SetCell(11, i, MoneyText(h.Comm, true));
-    SetCell(12, i, MoneyText(h.Prms, true));
+    SetCellPicture(0, i, &arrow);
+    fitColumn(0, GetCell(0, i), arrow.width());
+    SetFittedCell(1, i, FromGbk(p->sName));
+    SetFittedCell(2, i, h.ITYPE == 0 ? Word("Sell", "卖出") : Word("Buy", "买入"));
+    SetFittedCell(3, i, QuantityText(*m_products, h.SYMBOL, h.AMOUNT, true));
+    SetFittedCell(4, i, DateTimeText(h.OPENDT));
+    SetFittedCell(5, i, PriceText(p->Digit, h.OPENPRICE, false, true));
+    SetFittedCell(6, i, PriceText(p->Digit, h.Stop, true, true));
+    SetFittedCell(7, i, PriceText(p->Digit, h.Limit, true, true));
+    SetFittedCell(8, i, DateTimeText(h.CLOSEDT));
+    SetFittedCell(9, i, PriceText(p->Digit, h.CLOSEPRICE, true, true));
+    SetFittedCell(10, i, MoneyText(h.MTMPL));
+    SetFittedCell(11, i, MoneyText(h.Comm, true));
+    SetFittedCell(12, i, MoneyText(h.Prms, true));
 }
 
 void TLumHistOrderGrid::BuildTitles()

@@ -16,8 +16,10 @@ TLumOrderGridS::TLumOrderGridS(QWidget* parent) : TLumColGrid("TLumOrderGridS", 
     SetDataColCount(13);
     static const int widths[13] = {80, 60, 40, 50, 55, 55, 55, 55, 50, 50, 55, 55, 130};
     for (int c = 0; c < 13; ++c) SetColumn(c, widths[c], c < 2 ? Qt::AlignLeft : Qt::AlignRight);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidthToColumns(0);
+    // Every figure shows whole: a column widens to its longest text, and the grid scrolls sideways
+    // when its page is too narrow for it.
+    scrollSideways();
 }
 
 void TLumOrderGridS::SetBills(model::TCustBills* bills)
@@ -52,19 +54,19 @@ void TLumOrderGridS::FillRow(int i)
     const model::TCustBillItem& b = *m_bills->Items(i);
     const model::TProductItem* p = m_products->ProductBySymbol(b.Symbol);
     if (!p) return;
-    SetCell(0, i, FromGbk(b.BillId));
-    SetCell(1, i, FromGbk(p->sName));
-    SetCell(2, i, b.itype == 0 ? Word("Sell", "卖出") : Word("Buy", "买入"));
-    SetCell(3, i, QuantityText(*m_products, b.Symbol, b.Amount - b.CloseAmount));
-    SetCell(4, i, PriceText(p->Digit, b.OpenPrice, false));
-    SetCell(5, i, PriceText(p->Digit, b.ClosePrice, true));
-    SetCell(6, i, PriceText(p->Digit, b.Stop, true));
-    SetCell(7, i, PriceText(p->Digit, b.Limit, true));
-    SetCell(8, i, MoneyText(b.usedMrg));
-    SetCell(9, i, MoneyText(b.MTMpl));
-    SetCell(10, i, MoneyText(b.Comm));
-    SetCell(11, i, MoneyText(b.Prms));
-    SetCell(12, i, DateTimeText(b.dtOpen));
+    SetFittedCell(0, i, FromGbk(b.BillId));
+    SetFittedCell(1, i, FromGbk(p->sName));
+    SetFittedCell(2, i, b.itype == 0 ? Word("Sell", "卖出") : Word("Buy", "买入"));
+    SetFittedCell(3, i, QuantityText(*m_products, b.Symbol, b.Amount - b.CloseAmount));
+    SetFittedCell(4, i, PriceText(p->Digit, b.OpenPrice, false));
+    SetFittedCell(5, i, PriceText(p->Digit, b.ClosePrice, true));
+    SetFittedCell(6, i, PriceText(p->Digit, b.Stop, true));
+    SetFittedCell(7, i, PriceText(p->Digit, b.Limit, true));
+    SetFittedCell(8, i, MoneyText(b.usedMrg));
+    SetFittedCell(9, i, MoneyText(b.MTMpl));
+    SetFittedCell(10, i, MoneyText(b.Comm));
+    SetFittedCell(11, i, MoneyText(b.Prms));
+    SetFittedCell(12, i, DateTimeText(b.dtOpen));
 }
 
 void TLumOrderGridS::ApplyTick(const model::TTickRec& tick)
@@ -77,9 +79,9 @@ void TLumOrderGridS::ApplyTick(const model::TTickRec& tick)
     for (const model::TCustBillItem* b : m_bills->BillsOfSymbol(symbol)) {
         const int r = m_bills->IndexOf(b);
         if (r < 0 || r >= DataRowCount()) continue;
-        SetCell(5, r, PriceText(p->Digit, b->ClosePrice, true));
-        SetCell(8, r, MoneyText(b->usedMrg));
-        SetCell(9, r, MoneyText(b->MTMpl));
+        SetFittedCell(5, r, PriceText(p->Digit, b->ClosePrice, true));
+        SetFittedCell(8, r, MoneyText(b->usedMrg));
+        SetFittedCell(9, r, MoneyText(b->MTMpl));
     }
 }
 

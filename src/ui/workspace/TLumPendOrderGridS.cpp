@@ -13,8 +13,10 @@ TLumPendOrderGridS::TLumPendOrderGridS(QWidget* parent) : TLumColGrid("TLumPendO
     SetDataColCount(13);
     static const int widths[13] = {80, 60, 50, 50, 55, 55, 55, 55, 50, 50, 55, 55, 120};
     for (int c = 0; c < 13; ++c) SetColumn(c, widths[c], c < 2 ? Qt::AlignLeft : Qt::AlignRight);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidthToColumns(2);
+    // Every figure shows whole: a column widens to its longest text, and the grid scrolls sideways
+    // when its page is too narrow for it.
+    scrollSideways();
 }
 
 void TLumPendOrderGridS::SetBills(model::TCustBills* bills)
@@ -46,14 +48,14 @@ void TLumPendOrderGridS::FillRow(int i)
     const model::TCustBillItem& b = *m_bills->Items(i);
     const model::TProductItem* p = m_products->ProductBySymbol(b.Symbol);
     if (!p) return;
-    SetCell(0, i, FromGbk(b.BillId));
-    SetCell(1, i, FromGbk(p->sName));
-    SetCell(2, i, kindText(b.itype, b.stype));
-    SetCell(3, i, QuantityText(*m_products, b.Symbol, b.Amount - b.CloseAmount));
-    SetCell(4, i, PriceText(p->Digit, b.OpenPrice, false));
-    SetCell(6, i, PriceText(p->Digit, b.Stop, true));
-    SetCell(7, i, PriceText(p->Digit, b.Limit, true));
-    SetCell(12, i, DateTimeText(b.dtOpen));
+    SetFittedCell(0, i, FromGbk(b.BillId));
+    SetFittedCell(1, i, FromGbk(p->sName));
+    SetFittedCell(2, i, kindText(b.itype, b.stype));
+    SetFittedCell(3, i, QuantityText(*m_products, b.Symbol, b.Amount - b.CloseAmount));
+    SetFittedCell(4, i, PriceText(p->Digit, b.OpenPrice, false));
+    SetFittedCell(6, i, PriceText(p->Digit, b.Stop, true));
+    SetFittedCell(7, i, PriceText(p->Digit, b.Limit, true));
+    SetFittedCell(12, i, DateTimeText(b.dtOpen));
 }
 
 void TLumPendOrderGridS::DataCellDblClick(int r, int)

@@ -6,7 +6,6 @@
 #include "ui/common/GbkText.h"
 #include "ui/workspace/GridPictures.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPolygonF>
@@ -97,25 +96,10 @@ void TLumRateGrid::ApplyTick(const model::TTickRec& tick)
     row.Highlight = kHighlightMs;
     const QString bid = price(row.Digit, false, tick.Bid);
     const QString ask = price(row.Digit, true, tick.Ask);
-    fitPriceColumn(2, bid);
-    fitPriceColumn(3, ask);
-    SetCell(2, r, bid);
-    SetCell(3, r, ask);
+    // The designed 50 pixels hold five-figure prices; gold at 1949.52 would be cut to "1949...".
+    SetFittedCell(2, r, bid);
+    SetFittedCell(3, r, ask);
     RedrawRow(r, 0, 3);
-}
-
-// The designed 50 pixels hold five-figure prices; gold at 1949.52 would be cut to "1949...". A price
-// column widens (never narrows) to its longest text, and the board follows. Only a text longer than
-// any before is measured, so the tick path stays free of font metrics.
-void TLumRateGrid::fitPriceColumn(int c, const QString& text)
-{
-    int& fitted = m_fittedChars[c - 2];
-    if (text.size() <= fitted) return;
-    fitted = static_cast<int>(text.size());
-    const int needed = QFontMetrics(m_rateFont).horizontalAdvance(text) + 8;
-    if (needed <= columnWidth(c)) return;
-    setColumnWidth(c, needed);
-    setWidthToColumns(2);
 }
 
 void TLumRateGrid::HighlightTimerTimer()

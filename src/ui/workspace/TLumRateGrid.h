@@ -64,14 +64,12 @@ protected:
 
 private:
     static bool noChart(std::string_view symbol);
-    void fitPriceColumn(int c, const QString& text);
 
     model::TProducts* m_products = nullptr;
     std::vector<Row> m_rows;
     std::string m_selected;
     QTimer m_timer;
     QFont m_rateFont;
-    int m_fittedChars[2] = {0, 0}; // longest price text each price column has been sized for
 };
 
 } // namespace zepora::ui

@@ -18,6 +18,9 @@
 #include <QFontMetrics>
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace zepora;
 using ui::TLumColGrid;
@@ -274,6 +277,80 @@ TEST(OrderGrids, positionCellsFormatsAndProfitColours)
     p.grid.FillRow(b2);
     EXPECT_EQ(p.grid.GetCell(9, b2), QStringLiteral("1,234.50"));
     EXPECT_EQ(fontOf(p.grid, 9, b2), kUp);
+}
+
+// A product trading at 16950.00 with a long name: every figure of the three order grids shows whole in
+// its column (a column widens, never narrows), and a page narrower than the grid scrolls sideways.
+TEST(OrderGrids, everyFigureShowsWholeAndANarrowPageScrollsSideways)
+{
+    QWidget page; // first made, last freed: the grid it holds is freed before it
+    model::TProducts products;
+    addProduct(products, "HSI50", "恒生指数五十成分股期货合约", 1, 1, 2, 1);
+    model::TCustBills bills{false}, pending{true};
+    model::TCustHistorys history;
+    for (auto* list : {&bills, &pending}) {
+        list->Products = &products;
+        model::TCustBillItem& b = *list->AddBill("ZEP20240115000123");
+        b.Symbol = "HSI50";
+        b.itype = 1;
+        b.stype = list == &bills ? "MO" : "ES";
+        b.Amount = 1234567;
+        b.OpenPrice = b.Stop = b.Limit = 16950.00;
+        b.ClosePrice = 16950.25;
+        b.usedMrg = 14696.75;
+        b.MTMpl = -12740.5;
+        b.Comm = b.Prms = -1234.56;
+        b.State = list == &bills ? 1 : 2;
+    }
+    model::TCustHistoryItem& h = *history.Add();
+    h.OPENBILLID = "ZEP20240115000123";
+    h.SYMBOL = "HSI50";
+    h.AMOUNT = 1234567;
+    h.OPENPRICE = h.CLOSEPRICE = h.Stop = h.Limit = 16950.00;
+    h.MTMPL = 1112740.5;
+    h.Comm = h.Prms = -1234.56;
+    ui::TLumOrderGridS positions;
+    ui::TLumPendOrderGridS orders;
+    ui::TLumHistOrderGrid closed;
+    for (ui::TLumColGrid* g : std::initializer_list<ui::TLumColGrid*>{&positions, &orders, &closed}) {
+        g->SetupLook();
+        g->BuildTitles();
+    }
+    positions.SetProducts(&products);
+    positions.SetBills(&bills);
+    orders.SetProducts(&products);
+    orders.SetBills(&pending);
+    closed.SetProducts(&products);
+    closed.SetHistory(&history);
+    positions.ApplyTick(tick("HSI50", 16950.25, 16951.25, 1));
+    for (ui::TLumColGrid* g : std::initializer_list<ui::TLumColGrid*>{&positions, &orders, &closed}) {
+        SCOPED_TRACE(g->GridClassName());
+        for (int c = 0; c < g->DataColCount(); ++c) {
+            const QString text = g->GetCell(c, 0);
+            const QPixmap* picture = g->CellPicture(c, 0);
+            // The item view keeps a few pixels of margin on each side of a cell's text.
+            const int needed = QFontMetrics(g->CellFont(c, 0)).horizontalAdvance(text) + 6 +
+                               (picture ? picture->width() : 0);
+            EXPECT_GE(g->columnWidth(c), needed) << c << " " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(positions.GetCell(4, 0), QStringLiteral("16950.00"));
+    EXPECT_EQ(positions.GetCell(8, 0), QStringLiteral("14,696.75"));
+    EXPECT_EQ(closed.GetCell(10, 0), QStringLiteral("1,112,740.50"));
+    const int widened = positions.columnWidth(8);
+    bills.Items(0)->usedMrg = 1;
+    positions.Reload();
+    EXPECT_EQ(positions.columnWidth(8), widened);
+
+    auto* box = new QVBoxLayout(&page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(&positions);
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_LE(positions.width(), 300);
+    EXPECT_TRUE(positions.horizontalScrollBar()->isVisible());
+    EXPECT_GT(positions.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(OrderGrids, positionTickUpdatesOnlyItsSymbolsLiveCells)
