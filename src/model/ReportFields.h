@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/TDataSet.h"
+
 #include <string>
 #include <vector>
 
@@ -14,5 +16,8 @@ struct TReportField {
 };
 
 using TReportFields = std::vector<TReportField>;
+
+// An open, empty table with the given columns (texts keep at most their width in bytes).
+serial::TDataSet MakeReportDataSet(const TReportFields& fields);
 
 } // namespace zepora::model

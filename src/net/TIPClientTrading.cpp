@@ -48,6 +48,16 @@ int TIPClientTrading::FindSlotByTag(std::uint32_t tag) const
     return -1;
 }
 
+int TIPClientTrading::lateSlotByTag(std::uint32_t tag) const
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        const Slot& s = m_slots[std::size_t(i)];
+        if (s.tag == tag && !s.inUse && s.dropLate)
+            return i;
+    }
+    return -1;
+}
+
 core::Bytes TIPClientTrading::buildBody(std::uint32_t tag, std::int16_t command, const char* payload, int len) const
 {
     core::Bytes body;
@@ -60,7 +70,7 @@ core::Bytes TIPClientTrading::buildBody(std::uint32_t tag, std::int16_t command,
 }
 
 bool TIPClientTrading::SendRequest(std::int16_t Command, const char* Payload, int PayloadLen, int& AnswerLen,
-                                   const char*& AnswerData, std::int16_t& AnswerCommand)
+                                   const char*& AnswerData, std::int16_t& AnswerCommand, bool dropLateAnswer)
 {
     AnswerCommand = 0;
     AnswerLen = 0;
@@ -75,6 +85,7 @@ bool TIPClientTrading::SendRequest(std::int16_t Command, const char* Payload, in
     Slot& slot = m_slots[std::size_t(index)];
     slot.inUse = true;
     slot.answered = false;
+    slot.dropLate = dropLateAnswer;
     struct Release {
         Slot& s;
         ~Release() { s.inUse = false; s.answered = false; }
@@ -121,6 +132,9 @@ void TIPClientTrading::DoClientRevData(const char* data, int len)
         slot.answer.assign(data, std::size_t(len));
         slot.answered = true;
         wakeWaiters();
+    } else if (const int late = tag != 0 ? lateSlotByTag(tag) : -1; late >= 0) {
+        core::WriteLog("TIPClientTrading late answer of command " + std::to_string(core::getLE16(data + 4)) +
+                       " dropped");
     } else if (OnPushData) {
         OnPushData(*this, core::getLE16(data + 4), data + kHeaderLength, len - kHeaderLength);
     }

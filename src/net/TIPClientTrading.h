@@ -31,9 +31,11 @@ public:
 
     // Sends the request and waits up to RequestTimeout ms for its answer, connecting first when
     // needed. On true AnswerData points at the answer's payload in the slot's buffer, valid until
-    // the next answer lands in that slot; on false AnswerCommand and AnswerLen are 0.
+    // the next answer lands in that slot; on false AnswerCommand and AnswerLen are 0. With
+    // dropLateAnswer an answer that arrives after the time-out is dropped (and logged) instead of
+    // going to OnPushData, until the slot serves another request.
     bool SendRequest(std::int16_t Command, const char* Payload, int PayloadLen, int& AnswerLen,
-                     const char*& AnswerData, std::int16_t& AnswerCommand);
+                     const char*& AnswerData, std::int16_t& AnswerCommand, bool dropLateAnswer = false);
     // Sends a frame with tag 0 and does not wait; true when it was handed to the socket.
     bool PostRequest(std::int16_t Command, const char* Payload, int PayloadLen);
     // Connects to Host:Port (1 s time-out) and times one echo of command -1; the link's own host
@@ -52,11 +54,13 @@ private:
         std::uint32_t tag = 0;
         bool inUse = false;
         bool answered = false;
+        bool dropLate = false; // a late answer to the slot's last request is not a push
         core::Bytes answer; // the whole answer body, tag and command included
     };
 
     int FindFreeSlot();
     int FindSlotByTag(std::uint32_t tag) const;
+    int lateSlotByTag(std::uint32_t tag) const;
     core::Bytes buildBody(std::uint32_t tag, std::int16_t command, const char* payload, int len) const;
 
     std::array<Slot, kSlotCount> m_slots;

@@ -78,12 +78,13 @@ void TClientTrading::SetActive(bool value)
 
 bool TClientTrading::IsActive() const { return m_link->IsConnected(); }
 
-bool TClientTrading::request(std::int16_t command, const core::Bytes& payload, Answer& answer)
+bool TClientTrading::request(std::int16_t command, const core::Bytes& payload, Answer& answer, LateAnswer late)
 {
     int len = 0;
     const char* data = nullptr;
     std::int16_t answerCommand = 0;
-    if (!m_link->SendRequest(command, payload.data(), static_cast<int>(payload.size()), len, data, answerCommand))
+    if (!m_link->SendRequest(command, payload.data(), static_cast<int>(payload.size()), len, data, answerCommand,
+                             late == LateAnswer::Drop))
         return false;
     answer = Answer{answerCommand, data, len};
     return true;
@@ -218,34 +219,36 @@ bool TClientTrading::QueryBills(const model::TCustBill_Query& query, model::TCus
     return bills.ReadFromBuf(a.data, a.len, false);
 }
 
-bool TClientTrading::QueryHistory(const model::TCustBill_Query& query, model::TCustHistorys& historys)
+bool TClientTrading::QueryHistory(const model::TCustBill_Query& query, model::TCustHistorys& historys,
+                                  LateAnswer late)
 {
     core::Bytes payload;
     if (!encodeRequest(query, payload)) return false;
     historys.Clear();
     Answer a;
-    if (!request(cmd::QueryHistory, payload, a) || a.command != cmd::QueryHistory) return false;
+    if (!request(cmd::QueryHistory, payload, a, late) || a.command != cmd::QueryHistory) return false;
     return historys.ReadFromBuf(a.data, a.len, true);
 }
 
-bool TClientTrading::QueryFunds(const model::TCustFund_Query& query, model::TCustFunds& funds)
+bool TClientTrading::QueryFunds(const model::TCustFund_Query& query, model::TCustFunds& funds, LateAnswer late)
 {
     core::Bytes payload;
     if (!encodeRequest(query, payload)) return false;
     funds.Clear();
     Answer a;
-    if (!request(cmd::Funds, payload, a)) return false;
+    if (!request(cmd::Funds, payload, a, late)) return false;
     if (a.command != cmd::Funds && a.command != cmd::QueryDone) return false;
     return funds.ReadFromBuf(a.data, a.len, false, true);
 }
 
-bool TClientTrading::QueryFundSumms(const model::TCustFund_Query& query, model::TCustFundSumms& summs)
+bool TClientTrading::QueryFundSumms(const model::TCustFund_Query& query, model::TCustFundSumms& summs,
+                                    LateAnswer late)
 {
     core::Bytes payload;
     if (!encodeRequest(query, payload)) return false;
     summs.Clear();
     Answer a;
-    if (!request(cmd::FundSumms, payload, a)) return false;
+    if (!request(cmd::FundSumms, payload, a, late)) return false;
     if (a.command != cmd::FundSumms && a.command != cmd::QueryDone) return false;
     return summs.ReadFromBuf(a.data, a.len, false, false);
 }

@@ -98,9 +98,15 @@ public:
     bool GetProducts(model::TProducts& products, std::string& msg);
     bool GetCompParams(const std::string& compId, model::TCompParams& params);
     bool QueryBills(const model::TCustBill_Query& query, model::TCustBills& bills);
-    bool QueryHistory(const model::TCustBill_Query& query, model::TCustHistorys& historys);
-    bool QueryFunds(const model::TCustFund_Query& query, model::TCustFunds& funds);
-    bool QueryFundSumms(const model::TCustFund_Query& query, model::TCustFundSumms& summs);
+    // An answer that comes after the time-out normally takes the push path (where a history answer
+    // replaces the session's history); a caller that keeps its own list asks for it to be dropped.
+    enum class LateAnswer { ToPushPath, Drop };
+    bool QueryHistory(const model::TCustBill_Query& query, model::TCustHistorys& historys,
+                      LateAnswer late = LateAnswer::ToPushPath);
+    bool QueryFunds(const model::TCustFund_Query& query, model::TCustFunds& funds,
+                    LateAnswer late = LateAnswer::ToPushPath);
+    bool QueryFundSumms(const model::TCustFund_Query& query, model::TCustFundSumms& summs,
+                        LateAnswer late = LateAnswer::ToPushPath);
     bool RegisterCustomer(model::TCustomerItem& customer, std::string& msg);
     bool ChangePassword(const std::string& custId, std::uint8_t kind, const std::string& newDigest, std::string& msg);
     // `result`, when given, receives the answer's trade result (when the answer carried one).
@@ -127,7 +133,8 @@ private:
         int len = 0;
     };
     // False when nothing came back in time (or the request could not be sent).
-    bool request(std::int16_t command, const core::Bytes& payload, Answer& answer);
+    bool request(std::int16_t command, const core::Bytes& payload, Answer& answer,
+                 LateAnswer late = LateAnswer::ToPushPath);
     bool encodeRequest(const serial::TRecord& record, core::Bytes& payload) const;
     bool tradeResultCall(std::int16_t command, const model::TCustBillItem& bill, std::string& msg,
                          TTradeResult* out);
