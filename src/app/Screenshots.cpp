@@ -1,7 +1,7 @@
 // The screenshot mode (zepora --screenshots, zepora-screenshots --app-dir DIR --out DIR --user ID --password PW
 // [--seconds N] [--language NAME] [--suffix TEXT]): renders the login window, signs in, and renders the main
 // window after ticks have flowed for a while, then again with the MACD and KDJ panes in its chart (chart.png),
-// then the account dialogs (account-*.png).
+// then the account dialogs (account-*.png) and the previews of both account reports (report-*.png).
 // Meant for an offscreen platform (scripts/screenshots sets it).
 #include "app/Screenshots.h"
 
@@ -43,12 +43,21 @@
 #define ZEPORA_HAS_ACCOUNT_DIALOGS 1
 #endif
 
+#if __has_include("reports/preview/AccountReportWindow.h")
+#include "core/DateTimeUtils.h"
+#include "reports/TAccountReports.h"
+#include "reports/preview/AccountReportWindow.h"
+#include "reports/preview/TfrmReportPreview.h"
+#define ZEPORA_HAS_REPORTS 1
+#endif
+
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -136,6 +145,26 @@ bool shootAccountDialogs(session::TAppDM& dm, QWidget* window, const QString& ou
 }
 #endif
 
+#if defined(ZEPORA_HAS_MAIN_WINDOW) && defined(ZEPORA_HAS_REPORTS)
+// Both account reports for this month so far, each at its first page.
+bool shootReports(ui::TfrmExplorer& window, session::TAppDM& dm, const QString& out)
+{
+    reports::TAccountReports layouts;
+    const double today = std::floor(core::NowDateTime());
+    const double monthStart = today - (core::DecodeDateTime(today).day - 1);
+    for (const auto& [kind, name] : {std::pair{session::TReportKind::Customer, "report-customer.png"},
+                                     std::pair{session::TReportKind::Activity, "report-activity.png"}}) {
+        const auto preview = reports::PrepareAccountReport(&window, dm, layouts, kind, monthStart, today, {});
+        if (!preview) return false;
+        preview->resize(900, 1180);
+        preview->show();
+        settle(500);
+        if (!shoot(preview.get(), out + QLatin1Char('/') + QLatin1String(name))) return false;
+    }
+    return true;
+}
+#endif
+
 } // namespace
 
 int zepora::app::RunScreenshots(int argc, char** argv)
@@ -212,6 +241,9 @@ int zepora::app::RunScreenshots(int argc, char** argv)
 #endif
 #ifdef ZEPORA_HAS_ACCOUNT_DIALOGS
     if (!shootAccountDialogs(dm, window.get(), out, suffix)) return 1;
+#endif
+#ifdef ZEPORA_HAS_REPORTS
+    if (suffix.isEmpty() && !shootReports(*window, dm, out)) return 1;
 #endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");

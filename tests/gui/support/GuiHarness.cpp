@@ -95,7 +95,7 @@ std::unique_ptr<session::TAppDM> TerminalHome::makeController(bool debugStart) c
 bool SignedIn::start()
 {
     if (!home.ok()) return why = home.error(), false;
-    dealer = std::make_unique<DealerProcess>(home);
+    dealer = std::make_unique<DealerProcess>(home, dealerArgs);
     if (!dealer->ok()) return why = dealer->error().toStdString(), false;
     dm = home.makeController();
     int server = 0, line = 0;
@@ -103,7 +103,7 @@ bool SignedIn::start()
     return dm->LoadSession([](int) {}, [](int) {}, [] {}, why);
 }
 
-DealerProcess::DealerProcess(const TerminalHome& home)
+DealerProcess::DealerProcess(const TerminalHome& home, const QStringList& extraArgs)
 {
     const QString program = DealerProgram();
     if (program.isEmpty()) {
@@ -123,8 +123,8 @@ DealerProcess::DealerProcess(const TerminalHome& home)
         m_error = QStringLiteral("zepora-dealer --write-distribution failed");
         return;
     }
-    m_ok = m_process.start(program, ports + QStringList{QStringLiteral("--db"), QStringLiteral(":memory:")}, m_tradePort,
-                           10000);
+    m_ok = m_process.start(program, ports + QStringList{QStringLiteral("--db"), QStringLiteral(":memory:")} + extraArgs,
+                           m_tradePort, 10000);
     if (!m_ok) m_error = QStringLiteral("zepora-dealer did not come up: ") + m_process.output();
 }
 

@@ -5,6 +5,7 @@
 #include "ui/common/MessageBoxes.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -62,7 +63,7 @@ private:
 // A real zepora-dealer on free ports with an in-memory store, and its distribution file in `home`.
 class DealerProcess {
 public:
-    explicit DealerProcess(const TerminalHome& home);
+    explicit DealerProcess(const TerminalHome& home, const QStringList& extraArgs = {});
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
     quint16 tradePort() const { return m_tradePort; }
@@ -88,6 +89,7 @@ struct SignedIn {
     std::unique_ptr<DealerProcess> dealer;
     std::unique_ptr<session::TAppDM> dm;
     std::string why; // what went wrong when start() fails
+    QStringList dealerArgs; // more options for the dealer (say, "--tick-interval 0" for still prices)
 
     bool start();
 };
