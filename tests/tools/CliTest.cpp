@@ -2,6 +2,7 @@
 #include "support/Requirements.h"
 #include "support/TestProcess.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -377,4 +378,32 @@ TEST(Programs, everyProgramAnswersHelpAndVersion)
                 EXPECT_EQ(out, name + " " ZEPORA_VERSION "\n") << program;
         }
     }
+}
+
+TEST_F(Cli, statementWritesTheReportOfThePeriod)
+{
+    ASSERT_EQ(cli({"buy", "XAUUSD", "2.5", "--at", "100"}, "DEMO5", "demo5").code, 0);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("pending.txt"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    CliRun run = cli({"statement", "customer", "--from", today, "--to", today, "--format", "txt", "--out", out}, "DEMO5",
+                     "demo5");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0]["file"].toString(), out);
+    EXPECT_EQ(run.lines[0]["pages"].toInt(), 1);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("DEMO5")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("黄金\\s+EL\\s+2\\.5\\s+买")))) << text.toStdString();
+
+    const QStringList bad[] = {
+        {"statement", "monthly", "--from", today, "--to", today, "--format", "pdf", "--out", out},
+        {"statement", "customer", "--from", today, "--format", "pdf", "--out", out},
+        {"statement", "customer", "--from", "2026-02-01", "--to", "2026-01-31", "--format", "pdf", "--out", out},
+        {"statement", "customer", "--from", today, "--to", today, "--format", "jpg", "--out", out},
+        {"statement", "activity", "--from", today, "--to", today, "--format", "pdf"},
+    };
+    for (const QStringList& args : bad) EXPECT_EQ(cli(args, "DEMO5", "demo5").code, 2) << args.join(' ').toStdString();
 }

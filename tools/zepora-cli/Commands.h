@@ -2,6 +2,10 @@
 
 #include "CliContext.h"
 
+#include <QCoreApplication>
+
+#include <memory>
+
 namespace zepora::cli {
 
 // One function per subcommand; each returns the process exit code.
@@ -12,6 +16,10 @@ int RunPasswd(CliContext& ctx, const CommandArgs& args);   // passwd
 int RunQuotes(CliContext& ctx, const CommandArgs& args);   // quotes
 int RunBars(CliContext& ctx, const CommandArgs& args);     // bars
 int RunRegister(CliContext& ctx, const CommandArgs& args); // register
+int RunStatement(CliContext& ctx, const CommandArgs& args); // statement
+
+// The application object: a display-less GUI application for `statement` (it lays out text), else a core one.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // Parses "yyyy-mm-dd" or "yyyy-mm-ddThh:mm" into a day count; throws UsageError.
 double ParseDateArg(const std::string& text);

@@ -24,7 +24,8 @@ const char* const kUsageText =
     "          buy|sell SYMBOL QTY [--stop P] [--limit P] [--at PRICE] | close BILLID [QTY] |\n"
     "          modify BILLID [--stop P] [--limit P] | cancel BILLID | passwd NEW |\n"
     "          quotes [--count N] [--seconds S] | bars SYMBOL PERIOD [--count N] |\n"
-    "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD\n"
+    "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD |\n"
+    "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE\n"
     "password: --password, else the first line of --password-file, else ZEPORA_PASSWORD, else asked for\n"
     "          when standard input is a terminal\n"
     "PERIOD: bar minutes, one of 1 5 15 30 60 240 1440 10080 43200\n"
@@ -39,6 +40,7 @@ const std::map<std::string, Runner>& runners()
         {"history", RunQuery}, {"buy", RunOrder},       {"sell", RunOrder},      {"close", RunOrder},
         {"modify", RunChange}, {"cancel", RunChange},   {"passwd", RunPasswd},   {"quotes", RunQuotes},
         {"bars", RunBars},     {"register", RunRegister},
+        {"statement", RunStatement},
     };
     return table;
 }
@@ -47,7 +49,7 @@ const std::map<std::string, Runner>& runners()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = MakeApplication(argc, argv);
     zepora::core::PinNumericLocale();
     GlobalOptions global;
     CommandArgs args;
