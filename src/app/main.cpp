@@ -21,6 +21,10 @@
 #if __has_include("ui/account/AccountDialogs.h")
 #include "ui/account/AccountDialogs.h"
 #endif
+#if __has_include("reports/preview/AccountReportWindow.h")
+#include "app/ReportsInstall.h"
+#define ZEPORA_HAS_REPORTS 1
+#endif
 #define ZEPORA_HAS_MAIN_WINDOW 1
 #endif
 
@@ -87,6 +91,9 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
 #endif
 #if __has_include("ui/account/AccountDialogs.h")
     ui::InstallAccountDialogs(*window, dm);
+#endif
+#ifdef ZEPORA_HAS_REPORTS
+    app::InstallAccountReports(window->Hooks, dm, window.get());
 #endif
     window->showMaximized();
     return app.exec();

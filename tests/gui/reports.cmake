@@ -2,6 +2,7 @@
 # exports, and zepora-cli statement writing the same figures.
 list(APPEND gui_test_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/reports/ReportPreviewTest.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/ReportsInstall.cpp
 )
 list(APPEND gui_test_libs zepora_reports_preview)
 

@@ -4,13 +4,10 @@
 #include "core/DateTimeUtils.h"
 #include "gui/support/GuiHarness.h"
 #include "support/Requirements.h"
-#include "ui/account/AccountDialogs.h"
 #include "ui/account/TfrmAccountRpt.h"
-#include "ui/workspace/TfrmExplorer.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,26 +51,4 @@ TEST(PeriodDialog, presetsThisMonthOfTheServerClockAndRefusesAnEndBeforeTheStart
     const core::DateTimeParts end = core::DecodeDateTime(period.QueryEnd());
     EXPECT_EQ(QDate(end.year, end.month, end.day), QDate(2024, 3, 10));
     EXPECT_EQ(QTime(end.hour, end.minute, end.second, end.msec), QTime(23, 59, 59, 999));
-}
-
-TEST(PeriodDialog, bothReportActionsAskThePeriodAndSayTheReportIsNotThereYet)
-{
-    test::SignedIn s;
-    ZEPORA_REQUIRE(s.start(), s.why);
-    test::MessageBoxRecorder boxes;
-    ui::TfrmExplorer window(*s.dm);
-    ui::InstallAccountDialogs(window, *s.dm);
-    std::size_t shown = 0;
-    for (QAction* action : {window.actAccountRpt1, window.actAccountRpt2}) {
-        test::ModalDriver cancel([](QWidget* d) { d->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); });
-        action->trigger();
-        ASSERT_TRUE(cancel.opened());
-        EXPECT_EQ(boxes.shown().size(), shown);
-        test::ModalDriver confirm([](QWidget* d) { d->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
-        action->trigger();
-        ASSERT_TRUE(confirm.opened());
-        ASSERT_EQ(boxes.shown().size(), ++shown);
-        EXPECT_EQ(boxes.shown().back().caption, Utf8("信息"));
-        EXPECT_EQ(boxes.lastText(), Utf8("账户报表尚未提供."));
-    }
 }

@@ -1,6 +1,8 @@
 // The account reports against a real zepora-dealer seeded with trades, a partial close, pending
 // orders and fund movements: the modal progress dialog while the data is gathered, the preview and
 // its exports read back, and zepora-cli statement writing the same figures as the preview's PDF.
+#include "account/AccountTestSupport.h"
+#include "app/ReportsInstall.h"
 #include "core/DateTimeUtils.h"
 #include "core/Gbk.h"
 #include "serial/TSYSResources.h"
@@ -10,10 +12,14 @@
 #include "support/GuiHarness.h"
 #include "support/Requirements.h"
 #include "support/WaitFor.h"
+#include "ui/account/AccountDialogs.h"
+#include "ui/account/TfrmAccountRpt.h"
 #include "ui/common/Screenshot.h"
+#include "ui/workspace/TfrmExplorer.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,6 +27,7 @@
 #include <QJsonObject>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -248,6 +255,52 @@ TEST(ReportWindows, activityReportListsFundMovementsByTime)
     sorted.sort();
     EXPECT_EQ(times, sorted);
     EXPECT_FALSE(QImage(s.files.filePath("activity.jpg")).isNull());
+}
+
+// The main window's report actions: each asks the period first (nothing happens when it is cancelled),
+// then previews its own report with its own layout.
+TEST(ReportWindows, reportActionsAskThePeriodThenPreviewTheirReport)
+{
+    ReportDealer s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    test::MessageBoxRecorder boxes;
+    ui::TfrmExplorer window(*s.dm);
+    ui::InstallAccountDialogs(window, *s.dm);
+    app::InstallAccountReports(window.Hooks, *s.dm, &window, shippedLayouts());
+    QStringList previews; // the text export of every preview shown
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* preview = dynamic_cast<reports::TfrmReportPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        const QString path = s.files.filePath(QStringLiteral("preview%1.txt").arg(previews.size()));
+        EXPECT_TRUE(preview->ExportTo(reports::ExportFormat::Text, path));
+        QFile text(path);
+        previews << (text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString());
+        preview->actClose->trigger();
+    });
+    watch.start(20);
+    const auto click = [](const char* button) {
+        return [button](QWidget* d) {
+            EXPECT_NE(qobject_cast<ui::TfrmAccountRpt*>(d), nullptr);
+            d->findChild<QPushButton*>(QLatin1String(button))->click();
+        };
+    };
+    const std::pair<QAction*, const char*> actions[] = {{window.actAccountRpt1, "已平仓单"},
+                                                        {window.actAccountRpt2, "资金明细"}};
+    for (const auto& [action, section] : actions) {
+        const qsizetype before = previews.size();
+        test::ModalDriver cancel(click("btnCancel"));
+        action->trigger();
+        ASSERT_TRUE(cancel.opened());
+        EXPECT_EQ(previews.size(), before);
+        test::ModalDriver confirm(click("btnOk"));
+        action->trigger();
+        ASSERT_TRUE(confirm.opened());
+        ASSERT_EQ(previews.size(), before + 1);
+        EXPECT_TRUE(previews.back().contains(u(section))) << previews.back().toStdString();
+    }
+    EXPECT_FALSE(previews[0].contains(u("资金明细")));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 // A debug start has no layout designer: the layout the report prints with is written to its layout file
