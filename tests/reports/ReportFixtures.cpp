@@ -223,8 +223,12 @@ Bytes FundRecords()
 
 QString ShippedLayoutDir()
 {
+#ifdef ZEPORA_REPORT_LAYOUTS
+    return QStringLiteral(ZEPORA_REPORT_LAYOUTS);
+#else
     const char* root = std::getenv("ZEPORA_SOURCE_DIR");
     return QDir(QString::fromLocal8Bit(root ? root : ".")).filePath(QStringLiteral("data/reports"));
+#endif
 }
 
 } // namespace zepora::test
