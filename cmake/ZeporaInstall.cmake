@@ -12,10 +12,10 @@ endforeach()
 
 # Shipped files that do not come out of a build step.
 install(FILES ${CMAKE_SOURCE_DIR}/src/formula/library/Chart.ind DESTINATION ${ZEPORA_INSTALL_DATA})
-# Report layouts, once there are any: the glob is checked again at every build.
-file(GLOB_RECURSE report_layouts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/reports/*)
+# Report layouts go beside the other shipped files, where the reports look them up by name.
+file(GLOB report_layouts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/reports/*_cs.dat)
 if(report_layouts)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/reports DESTINATION ${ZEPORA_INSTALL_DATA})
+  install(FILES ${report_layouts} DESTINATION ${ZEPORA_INSTALL_DATA})
 endif()
 
 # A distribution file naming a dealer on this computer with its default ports, so the installed terminal
