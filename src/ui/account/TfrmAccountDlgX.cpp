@@ -56,11 +56,11 @@ TfrmAccountDlgX::TfrmAccountDlgX(session::TAppDM* dm, QWidget* parent) : TfrmBas
     grid->setHorizontalSpacing(10);
     layout->addLayout(grid);
     int i = 0;
-    for (const FieldSpec& spec : kFields) {
-        auto* edit = MakeReadOnlyEdit(this, spec.name, 140);
-        this->*spec.edit = edit;
+    for (const FieldSpec& row : kFields) {
+        auto* edit = MakeReadOnlyEdit(this, row.name, 140);
+        this->*row.edit = edit;
         if (i >= 2) edit->setAlignment(Qt::AlignRight);
-        grid->addWidget(MakePlainLabel(this, spec.label, spec.caption), i / 2, (i % 2) * 2);
+        grid->addWidget(MakePlainLabel(this, row.label, row.caption), i / 2, (i % 2) * 2);
         grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
         ++i;
     }
@@ -77,9 +77,9 @@ void TfrmAccountDlgX::ShowFigures()
 {
     const model::TCustomerItem* customer = Customer();
     if (!customer) return;
-    for (const FieldSpec& spec : kFields) {
-        QLineEdit* edit = this->*spec.edit;
-        const QString text = spec.text(*customer);
+    for (const FieldSpec& row : kFields) {
+        QLineEdit* edit = this->*row.edit;
+        const QString text = row.text(*customer);
         // Rewriting an unchanged text would move the caret and repaint for nothing on every tick.
         if (edit->text() != text) edit->setText(text);
     }
