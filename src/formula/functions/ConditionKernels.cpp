@@ -1,5 +1,7 @@
 #include "formula/functions/ConditionKernels.h"
 
+#include "formula/functions/Recurrence.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -25,10 +27,42 @@ void runAtLeast(std::span<const double> x, Index n, Index firstBar, Holds holds,
 
 } // namespace
 
+namespace {
+
+// The kind of each branch is settled once, so the loop is a plain select the compiler can vectorise.
+template <typename A, typename B>
+void select(std::span<const double> x, A a, B b, std::span<double> y)
+{
+    // Both branches are read on every bar: a select of two loaded values vectorises, a conditional
+    // load does not.
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double p = a(i);
+        const double q = b(i);
+        y[i] = x[i] != 0.0 ? p : q;
+    }
+}
+
+template <typename A>
+void selectElse(std::span<const double> x, A a, Operand b, std::span<double> y)
+{
+    if (!b.isSeries())
+        return select(x, a, [v = b.number](std::size_t) { return v; }, y);
+    const double* q = b.values;
+    if (b.sign == 1.0)
+        return select(x, a, [q](std::size_t i) { return q[i]; }, y);
+    select(x, a, [q, s = b.sign](std::size_t i) { return s * q[i]; }, y);
+}
+
+} // namespace
+
 void ifThen(std::span<const double> x, Operand a, Operand b, std::span<double> y)
 {
-    for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] = x[i] != 0.0 ? a.at(i) : b.at(i);
+    if (!a.isSeries())
+        return selectElse(x, [v = a.number](std::size_t) { return v; }, b, y);
+    const double* p = a.values;
+    if (a.sign == 1.0)
+        return selectElse(x, [p](std::size_t i) { return p[i]; }, b, y);
+    selectElse(x, [p, s = a.sign](std::size_t i) { return s * p[i]; }, b, y);
 }
 
 void between(Operand a, Operand b, Operand c, std::span<double> y)
@@ -121,12 +155,8 @@ void sma(std::span<const double> x, int n, int m, std::span<double> y)
     // (M*X + (N-M)*Y) / N as two weights: a multiplication instead of a division on every bar.
     const double a = m / period;
     const double b = (period - m) / period;
-    double previous = x[0] / period;
-    y[0] = previous;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-        previous = a * x[i] + b * previous;
-        y[i] = previous;
-    }
+    y[0] = x[0] / period;
+    linearRecurrence(x.data(), y.data(), 1, x.size(), a, b, y[0]);
 }
 
 } // namespace zepora::formula::kernels

@@ -9,16 +9,30 @@ namespace zepora::formula::kernels {
 
 namespace {
 
-// The deviations of the window from its mean: only the sum the statistic needs is kept.
+// The deviations of the window from its mean: only the sum the statistic needs is kept. Four partial
+// sums instead of one let the additions of a window overlap instead of each waiting on the last; the
+// terms are all of one sign, so the order changes the sum by no more than a rounding.
 template <bool Absolute>
 double deviations(const double* window, std::size_t width, double mean)
 {
-    double sum = 0.0;
-    for (std::size_t k = 0; k < width; ++k) {
-        const double d = window[k] - mean;
-        sum += Absolute ? std::fabs(d) : d * d;
+    auto term = [mean](double v) {
+        const double d = v - mean;
+        return Absolute ? std::fabs(d) : d * d;
+    };
+    double s0 = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double s3 = 0.0;
+    std::size_t k = 0;
+    for (; k + 4 <= width; k += 4) {
+        s0 += term(window[k]);
+        s1 += term(window[k + 1]);
+        s2 += term(window[k + 2]);
+        s3 += term(window[k + 3]);
     }
-    return sum;
+    for (; k < width; ++k)
+        s0 += term(window[k]);
+    return (s0 + s1) + (s2 + s3);
 }
 
 } // namespace

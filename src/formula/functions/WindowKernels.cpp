@@ -1,6 +1,7 @@
 #include "formula/functions/WindowKernels.h"
 
 #include "formula/functions/Operand.h"
+#include "formula/functions/Recurrence.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -89,10 +90,7 @@ void ma(std::span<const double> x, int n, std::span<double> y)
     const double inverse = 1.0 / n;
     s += x[width - 1];
     y[width - 1] = s * inverse;
-    for (std::size_t i = width; i < size; ++i) {
-        s += x[i] - x[i - width];
-        y[i] = s * inverse;
-    }
+    slidingSum(x.data(), y.data(), width, size, width, s, inverse);
 }
 
 void ema(std::span<const double> x, int n, std::span<double> y)
@@ -110,17 +108,15 @@ void ema(std::span<const double> x, int n, std::span<double> y)
     // (2X + (N-1)Y) / (N+1) as two weights: a multiplication instead of a division on every bar.
     const double a = 2.0 / (static_cast<double>(period) + 1.0);
     const double b = (static_cast<double>(period) - 1.0) / (static_cast<double>(period) + 1.0);
-    double previous = y[ramp - 1];
-    for (std::size_t i = ramp; i < size; ++i) {
-        previous = a * x[i] + b * previous;
-        y[i] = previous;
-    }
+    linearRecurrence(x.data(), y.data(), ramp, size, a, b, y[ramp - 1]);
 }
 
 void dma(std::span<const double> x, double a, std::span<double> y)
 {
-    for (std::size_t i = 0; i < x.size(); ++i)
-        y[i] = i == 0 ? x[0] : a * x[i] + (1.0 - a) * y[i - 1];
+    if (x.empty())
+        return;
+    y[0] = x[0];
+    linearRecurrence(x.data(), y.data(), 1, x.size(), a, 1.0 - a, y[0]);
 }
 
 void wma(std::span<const double> x, int n, std::span<double> y)
@@ -195,19 +191,24 @@ void sum(std::span<const double> x, int n, std::span<double> y)
         s += x[i];
         y[i] = s;
     }
-    for (std::size_t i = width; i < size; ++i) {
-        s += x[i] - x[i - width];
-        y[i] = s;
-    }
+    slidingSum(x.data(), y.data(), width, size, width, s, 1.0);
 }
 
 void ref(std::span<const double> x, int n, std::span<double> y)
 {
     const auto size = static_cast<Index>(x.size());
-    for (Index i = 0; i < size; ++i) {
-        const Index from = i - n;
-        // Before the first bar the first bar stands in; past the last bar (N < 0) the last one.
-        y[i] = from < 0 ? x[0] : x[std::min(from, size - 1)];
+    if (size == 0)
+        return;
+    // Before the first bar the first bar stands in; past the last bar (N < 0) the last one.
+    // A shift is one block copy and one fill, not a bounds test on every bar.
+    if (n >= 0) {
+        const Index lead = std::min<Index>(n, size);
+        std::copy(x.begin(), x.begin() + (size - lead), y.begin() + lead);
+        std::fill(y.begin(), y.begin() + lead, x[0]);
+    } else {
+        const Index ahead = std::min<Index>(-static_cast<Index>(n), size);
+        std::copy(x.begin() + ahead, x.begin() + size, y.begin());
+        std::fill(y.begin() + (size - ahead), y.begin() + size, x[static_cast<std::size_t>(size - 1)]);
     }
 }
 
@@ -233,13 +234,18 @@ void llvBars(std::span<const double> x, int n, std::span<double> y)
 
 void count(std::span<const double> x, int n, std::span<double> y)
 {
-    long long c = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] > 0)
-            ++c;
-        if (n > 0 && i >= static_cast<std::size_t>(n) && x[i - n] > 0)
-            --c;
-        y[i] = static_cast<double>(c);
+    // Whole counts in a double are exact, and comparisons that yield 0 or 1 keep the loop free of
+    // branches the prices would mispredict.
+    const std::size_t size = x.size();
+    const std::size_t width = n > 0 ? std::min(size, static_cast<std::size_t>(n)) : size;
+    double c = 0.0;
+    for (std::size_t i = 0; i < width; ++i) {
+        c += x[i] > 0 ? 1.0 : 0.0;
+        y[i] = c;
+    }
+    for (std::size_t i = width; i < size; ++i) {
+        c += (x[i] > 0 ? 1.0 : 0.0) - (x[i - width] > 0 ? 1.0 : 0.0);
+        y[i] = c;
     }
 }
 

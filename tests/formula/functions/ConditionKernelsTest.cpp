@@ -69,6 +69,11 @@ TEST(ConditionKernels, ifAndBetweenReadNumbersAndSeries)
     std::vector<double> y(3);
     k::ifThen(cond, Operand::series(a.data()), Operand::constant(-1), y);
     test::expectSeries({10, -1, 30}, y, "IF(X,A,-1)");
+    // Every pairing of a number, a series and a negated series takes its own loop.
+    k::ifThen(cond, Operand::constant(7), Operand::series(a.data(), -1.0), y);
+    test::expectSeries({7, -20, 7}, y, "IF(X,7,-A)");
+    k::ifThen(cond, Operand::series(a.data(), -1.0), Operand::series(cond.data()), y);
+    test::expectSeries({-10, 0, -30}, y, "IF(X,-A,X)");
 
     const auto between = [](double v, double lo, double hi) {
         std::vector<double> out(1);

@@ -1,8 +1,12 @@
 #include "KernelTestSupport.h"
 
+#include "formula/functions/ConditionKernels.h"
 #include "formula/functions/WindowKernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
 
 namespace zepora::formula {
 namespace {
@@ -113,6 +117,57 @@ TEST(WindowKernels, causalFunctionsAgreeOnEveryPrefix)
                 test::expectSeries(want, test::runKernel(kernel, prefix),
                                    std::string(name) + " N=" + std::to_string(n) + " len=" + std::to_string(len));
             }
+        }
+    }
+}
+
+// The recurrences and running sums take several bars per step; against the bar-by-bar definitions they
+// may differ only by roundings, for every length of a last, partial step and for weights above 1
+// (SMA with M > 2N grows and keeps the plain order).
+TEST(WindowKernels, steppedLoopsFollowTheBarByBarDefinitions)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> price(2990.0, 3010.0);
+    std::vector<double> all(1003);
+    for (double& v : all)
+        v = std::round(price(rng) * 100) / 100;
+    auto recurrence = [](const std::vector<double>& x, std::size_t from, double first, double a, double b) {
+        std::vector<double> y(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            y[i] = i < from ? first : a * x[i] + b * y[i - 1];
+        return y;
+    };
+    for (std::size_t len : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 1003u}) {
+        const std::vector<double> x(all.begin(), all.begin() + static_cast<long>(len));
+        const std::string at = " over " + std::to_string(len) + " bars";
+        for (auto [n, m] : {std::pair{3, 1}, {6, 1}, {2, 5}}) {
+            std::vector<double> y(len);
+            k::sma(x, n, m, y);
+            test::expectSeries(recurrence(x, 1, x[0] / n, double(m) / n, double(n - m) / n), y,
+                               "SMA(X," + std::to_string(n) + "," + std::to_string(m) + ")" + at);
+        }
+        std::vector<double> y(len);
+        k::dma(x, 0.3, y);
+        test::expectSeries(recurrence(x, 1, x[0], 0.3, 0.7), y, "DMA(X,0.3)" + at);
+        for (int n : {1, 3, 4, 5, 20}) {
+            std::vector<double> sum(len);
+            std::vector<double> mean(len);
+            for (std::size_t i = 0; i < len; ++i) {
+                const std::size_t from = i + 1 >= static_cast<std::size_t>(n) ? i + 1 - n : 0;
+                for (std::size_t j = from; j <= i; ++j)
+                    sum[i] += x[j];
+                mean[i] = sum[i] / static_cast<double>(i + 1 - from);
+            }
+            k::sum(x, n, y);
+            test::expectSeries(sum, y, "SUM(X," + std::to_string(n) + ")" + at);
+            k::ma(x, n, y);
+            test::expectSeries(mean, y, "MA(X," + std::to_string(n) + ")" + at);
+            std::vector<double> ema(len);
+            for (std::size_t i = 0; i < len; ++i)
+                ema[i] = i == 0 ? x[0]
+                                : (2 * x[i] + (std::min<double>(i, n) - 1) * ema[i - 1]) / (std::min<double>(i, n) + 1);
+            k::ema(x, n, y);
+            test::expectSeries(ema, y, "EMA(X," + std::to_string(n) + ")" + at);
         }
     }
 }
