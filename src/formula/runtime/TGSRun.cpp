@@ -6,6 +6,7 @@
 #include "formula/runtime/TextScan.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 namespace zepora::formula {
@@ -54,9 +55,28 @@ void combine(const TOperand& a, const TOperand& b, double* y, int n, F f)
     }
 }
 
+// "&" and "|" on the truncated values. Conditions are 0 and 1, so whole vectors of bars can usually take
+// the 32-bit conversion; only when some value is beyond it (or not a number) does every bar take the
+// saturating 64-bit one.
+template <typename F>
+void bitwise(const TOperand& a, const TOperand& b, double* y, int n, F f)
+{
+    combine(a, b, y, n, [](double x, double z) { return std::fabs(x) < 2e9 && std::fabs(z) < 2e9 ? 0.0 : 1.0; });
+    double outside = 0.0;
+    for (int i = 0; i < n; ++i)
+        outside += y[i];
+    if (outside == 0.0)
+        combine(a, b, y, n, [f](double x, double z) {
+            return static_cast<double>(f(static_cast<std::int32_t>(x), static_cast<std::int32_t>(z)));
+        });
+    else
+        combine(a, b, y, n, [f](double x, double z) {
+            return static_cast<double>(f(text::truncToInt64(x), text::truncToInt64(z)));
+        });
+}
+
 void evaluate(const std::string& op, const TOperand& a, const TOperand& b, double* y, int n)
 {
-    using text::truncToInt64;
     if (op == "+")
         combine(a, b, y, n, [](double x, double z) { return x + z; });
     else if (op == "-")
@@ -68,7 +88,12 @@ void evaluate(const std::string& op, const TOperand& a, const TOperand& b, doubl
         // differs from it by at most a rounding.
         combine(a, TOperand{nullptr, 1.0 / b.number}, y, n, [](double x, double z) { return x * z; });
     else if (op == "/")
-        combine(a, b, y, n, [](double x, double z) { return z == 0.0 ? 0.0 : x / z; });
+        // Written without a branch so that whole vectors of bars divide at once.
+        combine(a, b, y, n, [](double x, double z) {
+            const bool zero = z == 0.0;
+            const double q = x / (zero ? 1.0 : z);
+            return zero ? 0.0 : q;
+        });
     else if (op == ">")
         combine(a, b, y, n, [](double x, double z) { return x > z ? 1.0 : 0.0; });
     else if (op == ">=")
@@ -80,9 +105,9 @@ void evaluate(const std::string& op, const TOperand& a, const TOperand& b, doubl
     else if (op == "=")
         combine(a, b, y, n, [](double x, double z) { return x == z ? 1.0 : 0.0; });
     else if (op == "&")
-        combine(a, b, y, n, [](double x, double z) { return double(truncToInt64(x) & truncToInt64(z)); });
+        bitwise(a, b, y, n, [](auto x, auto z) { return x & z; });
     else if (op == "|")
-        combine(a, b, y, n, [](double x, double z) { return double(truncToInt64(x) | truncToInt64(z)); });
+        bitwise(a, b, y, n, [](auto x, auto z) { return x | z; });
     else // "^", the same as POW: a power that is not a finite number gives 0
         combine(a, b, y, n, [](double x, double z) {
             const double v = std::pow(x, z);

@@ -150,15 +150,4 @@ std::string formatFixed(double value, int decimals, int width)
     return out;
 }
 
-int64_t truncToInt64(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return std::numeric_limits<int64_t>::max();
-    if (v <= -9.2e18)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(v);
-}
-
 } // namespace zepora::formula::text

@@ -72,6 +72,9 @@ TEST(Operators, precedenceAsCompiled)
         {"A:=2^3+1;", {16, 16}},            // "+" before "^": 2^(3+1)
         {"A:=(C+O)/2;", {10.25, 10.2}},
         {"A:=C=O;", {0, 1}},
+        // Values beyond 32 bits truncate to 64-bit integers; beyond those they saturate.
+        {"A:=C*4294967297&7;", {2, 5}},
+        {"A:=C*1000000000000000000000|1;", {9223372036854775807.0, 9223372036854775807.0}},
     };
     for (const Case& c : cases) {
         TestEngine t;
