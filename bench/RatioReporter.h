@@ -8,13 +8,21 @@
 
 namespace zepora::bench {
 
-// Keeps each benchmark's CPU time so a program can print measured/reference ratios from one run.
+// Keeps each benchmark's CPU time so a program can print measured/reference ratios from one run. With
+// --benchmark_repetitions it keeps the least time of the repetitions: on a shared machine other work
+// only ever adds time, so the least is the closest to the code's own cost, on both sides of a ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const double t = run.GetAdjustedCPUTime();
+            const auto [it, fresh] = times.emplace(run.benchmark_name(), t);
+            if (!fresh && t < it->second)
+                it->second = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
