@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bytes.h"
+#include "formula/runtime/OperatorBatch.h"
 #include "formula/runtime/TFuncImpl.h"
 #include "formula/runtime/TOperand.h"
 #include "formula/runtime/Tbian.h"
@@ -181,6 +182,8 @@ private:
     std::vector<std::unique_ptr<Tbian>> m_shadows;
     std::unordered_map<std::string, Tbian*> m_shadowIndex;
     std::vector<std::string> m_constants;
+    // Operator lines resolved and waiting to be computed together (until a line that is no operator).
+    OperatorBatch m_operators;
     std::vector<std::string> m_drawList;
     std::vector<std::string> m_source;
     std::vector<std::string> m_code;

@@ -5,8 +5,6 @@
 #include "formula/runtime/TGSShared.h"
 #include "formula/runtime/TextScan.h"
 
-#include <cmath>
-#include <cstdint>
 #include <exception>
 
 namespace zepora::formula {
@@ -25,94 +23,6 @@ const char* const kOperators[] = {">=", "<=", "+", "*", "/", "<", ">", "=", "|",
 size_t findOperator(const std::string& s, const std::string& op)
 {
     return text::find(s, op, op == "-" ? 1 : 0, true);
-}
-
-template <typename F>
-void combine(const TOperand& a, const TOperand& b, double* y, int n, F f)
-{
-    if (a.series && b.series) {
-        const double* pa = a.series->values();
-        const double* pb = b.series->values();
-        if (a.sign == 1.0 && b.sign == 1.0) {
-            for (int i = 0; i < n; ++i)
-                y[i] = f(pa[i], pb[i]);
-        } else {
-            for (int i = 0; i < n; ++i)
-                y[i] = f(a.sign * pa[i], b.sign * pb[i]);
-        }
-    } else if (a.series) {
-        const double* pa = a.series->values();
-        for (int i = 0; i < n; ++i)
-            y[i] = f(a.sign * pa[i], b.number);
-    } else if (b.series) {
-        const double* pb = b.series->values();
-        for (int i = 0; i < n; ++i)
-            y[i] = f(a.number, b.sign * pb[i]);
-    } else {
-        const double v = f(a.number, b.number);
-        for (int i = 0; i < n; ++i)
-            y[i] = v;
-    }
-}
-
-// "&" and "|" on the truncated values. Conditions are 0 and 1, so whole vectors of bars can usually take
-// the 32-bit conversion; only when some value is beyond it (or not a number) does every bar take the
-// saturating 64-bit one.
-template <typename F>
-void bitwise(const TOperand& a, const TOperand& b, double* y, int n, F f)
-{
-    combine(a, b, y, n, [](double x, double z) { return std::fabs(x) < 2e9 && std::fabs(z) < 2e9 ? 0.0 : 1.0; });
-    double outside = 0.0;
-    for (int i = 0; i < n; ++i)
-        outside += y[i];
-    if (outside == 0.0)
-        combine(a, b, y, n, [f](double x, double z) {
-            return static_cast<double>(f(static_cast<std::int32_t>(x), static_cast<std::int32_t>(z)));
-        });
-    else
-        combine(a, b, y, n, [f](double x, double z) {
-            return static_cast<double>(f(text::truncToInt64(x), text::truncToInt64(z)));
-        });
-}
-
-void evaluate(const std::string& op, const TOperand& a, const TOperand& b, double* y, int n)
-{
-    if (op == "+")
-        combine(a, b, y, n, [](double x, double z) { return x + z; });
-    else if (op == "-")
-        combine(a, b, y, n, [](double x, double z) { return x - z; });
-    else if (op == "*")
-        combine(a, b, y, n, [](double x, double z) { return x * z; });
-    else if (op == "/" && !b.isSeries() && b.number != 0.0)
-        // A constant divisor: the multiplication by its reciprocal costs a fraction of a division and
-        // differs from it by at most a rounding.
-        combine(a, TOperand{nullptr, 1.0 / b.number}, y, n, [](double x, double z) { return x * z; });
-    else if (op == "/")
-        // Written without a branch so that whole vectors of bars divide at once.
-        combine(a, b, y, n, [](double x, double z) {
-            const bool zero = z == 0.0;
-            const double q = x / (zero ? 1.0 : z);
-            return zero ? 0.0 : q;
-        });
-    else if (op == ">")
-        combine(a, b, y, n, [](double x, double z) { return x > z ? 1.0 : 0.0; });
-    else if (op == ">=")
-        combine(a, b, y, n, [](double x, double z) { return x >= z ? 1.0 : 0.0; });
-    else if (op == "<")
-        combine(a, b, y, n, [](double x, double z) { return x < z ? 1.0 : 0.0; });
-    else if (op == "<=")
-        combine(a, b, y, n, [](double x, double z) { return x <= z ? 1.0 : 0.0; });
-    else if (op == "=")
-        combine(a, b, y, n, [](double x, double z) { return x == z ? 1.0 : 0.0; });
-    else if (op == "&")
-        bitwise(a, b, y, n, [](auto x, auto z) { return x & z; });
-    else if (op == "|")
-        bitwise(a, b, y, n, [](auto x, auto z) { return x | z; });
-    else // "^", the same as POW: a power that is not a finite number gives 0
-        combine(a, b, y, n, [](double x, double z) {
-            const double v = std::pow(x, z);
-            return std::isfinite(v) ? v : 0.0;
-        });
 }
 
 } // namespace
@@ -141,10 +51,14 @@ int TGS::Run()
     reserveVariables();
     if (m_adjustment != 0 && !m_intraday && m_shared->rawPrices.empty())
         applyAdjustment(m_adjustment);
+    m_operators.clear();
     for (size_t i = 0; i < m_code.size(); ++i) {
-        if (!runLine(static_cast<int>(i)))
+        if (!runLine(static_cast<int>(i))) {
+            m_operators.run();
             return static_cast<int>(i);
+        }
     }
+    m_operators.run();
     return static_cast<int>(m_code.size());
 }
 
@@ -205,13 +119,18 @@ bool TGS::runLine(int index)
         addOutputLine(p.name, p.style);
     const size_t open = text::find(p.expr, "(", 0, true);
     const size_t close = text::find(p.expr, ")", 0, true);
-    if (open != npos && close != npos && open < close)
+    if (open != npos && close != npos && open < close) {
+        // Functions read whole series: the operator lines before them must be done.
+        m_operators.run();
         return callFunction(index, p);
+    }
     bool handled = false;
     if (!applyOperator(index, p, handled))
         return false;
-    if (!handled)
+    if (!handled) {
+        m_operators.run();
         assignPlain(p);
+    }
     return true;
 }
 
@@ -273,12 +192,13 @@ bool TGS::applyOperator(int index, LineParts& p, bool& handled)
         nameLine(index, p);
         TOperand a;
         TOperand b;
-        if (!ReadOperand(left, a) || !ReadOperand(right, b)) {
+        OperatorBatch::Op kind = OperatorBatch::Op::Add;
+        if (!ReadOperand(left, a) || !ReadOperand(right, b) || !OperatorBatch::parse(op, kind)) {
             showOperatorError(index);
             return false;
         }
         const int n = BarCount();
-        evaluate(op, a, b, OutputSeries(p.name, n).values(), n);
+        m_operators.add(kind, a, b, OutputSeries(p.name, n), n);
         return true;
     }
     return true;

@@ -1,6 +1,7 @@
 target_sources(zepora_formula PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorOf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FunctionTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperatorBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Tbian.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGS.cpp

@@ -72,26 +72,32 @@ TEST(StatisticsKernels, meanFollowsTheRunningSumAddThenDrop)
     EXPECT_EQ(2.0, y[2]) << "DEVSQ(X,2) at bar 2";
 }
 
-// Every window of a long random series against the plain definition (mean of the window, squared
-// deviations from it), so the running sum behind the mean cannot drift.
+// Every window of a long random series, and of one that jumps and then barely moves, against the
+// plain definition (mean of the window, squared deviations from it), so neither the running sum behind
+// the mean nor the sliding sums of squares can drift.
 TEST(StatisticsKernels, slidingWindowsMatchTheDefinition)
 {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> price(2990.0, 3010.0);
-    std::vector<double> x(400);
-    for (double& v : x)
+    std::vector<double> noisy(400);
+    for (double& v : noisy)
         v = price(rng);
-    for (int n : {2, 5, 26}) {
-        std::vector<double> y(x.size());
-        kernels::statistic(Statistic::VarP, x, n, y);
-        for (std::size_t i = static_cast<std::size_t>(n) - 1; i < x.size(); ++i) {
-            double mean = 0.0;
-            for (std::size_t k = i + 1 - n; k <= i; ++k)
-                mean += x[k] / n;
-            double q = 0.0;
-            for (std::size_t k = i + 1 - n; k <= i; ++k)
-                q += (x[k] - mean) * (x[k] - mean);
-            ASSERT_NEAR(q / n, y[i], 1e-9 * q / n + 1e-12) << "VARP(X," << n << ") at bar " << i;
+    std::vector<double> jump(400, 100.0);
+    for (std::size_t i = 150; i < jump.size(); ++i)
+        jump[i] = 20000.0 + (i % 3) * 0.01;
+    for (const auto& [name, x] : {std::pair{"random", noisy}, std::pair{"jump then flat", jump}}) {
+        for (int n : {2, 5, 20, 26}) {
+            std::vector<double> y(x.size());
+            kernels::statistic(Statistic::VarP, x, n, y);
+            for (std::size_t i = static_cast<std::size_t>(n) - 1; i < x.size(); ++i) {
+                double mean = 0.0;
+                for (std::size_t k = i + 1 - n; k <= i; ++k)
+                    mean += x[k] / n;
+                double q = 0.0;
+                for (std::size_t k = i + 1 - n; k <= i; ++k)
+                    q += (x[k] - mean) * (x[k] - mean);
+                ASSERT_NEAR(q / n, y[i], 1e-9 * q / n + 1e-12) << name << ": VARP(X," << n << ") at bar " << i;
+            }
         }
     }
 }
