@@ -127,3 +127,30 @@ TEST(Operators, allNumbersGiveAConstantSeries)
     ASSERT_EQ(t.runCode({"X:=3*4"}), 1);
     EXPECT_EQ(t.series("x"), constantSeries(12));
 }
+
+// Operator lines in a row run together a strip of bars at a time; over more bars than one strip every
+// line must still see what the lines before it left, even when a later line writes a series an earlier
+// one read, or writes the shared close; a line that cannot be read leaves the lines before it done.
+TEST(Operators, linesInARowSeeTheLinesBeforeThemOnEveryBar)
+{
+    std::vector<testkit::Bar> bars;
+    for (int i = 0; i < 1000; ++i)
+        bars.push_back({20240101.0, 930, 10.0 + i % 7, 12.0 + i % 7, 9.0, 10.0 + i % 11, 1000});
+    TestEngine t(bars);
+    ASSERT_EQ(t.runCode({"A:=C+1", "B:=A*2", "A:=C-1", "D:=A+B", "E:=C*1", "C:=O+0", "F:=C-E", "G:=B/0",
+                         "H:=D+NOSUCH", "K:=D*0"}),
+              8);
+    const auto d = t.series("d");
+    const auto f = t.series("f");
+    const auto g = t.series("g");
+    ASSERT_EQ(d.size(), 1000u);
+    ASSERT_EQ(f.size(), 1000u);
+    ASSERT_EQ(g.size(), 1000u);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const double c = bars[i].close;
+        EXPECT_EQ(d[i], (c - 1) + 2 * (c + 1)) << "bar " << i;
+        EXPECT_EQ(f[i], bars[i].open - c) << "bar " << i;
+        EXPECT_EQ(g[i], 0.0) << "bar " << i;
+    }
+    EXPECT_TRUE(t.series("k").empty()) << "the run ended at the line it could not read";
+}
