@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cmath>
+#include "formula/functions/Operand.h"
+
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,17 +37,8 @@ std::string formatNumber(double value);
 // characters (on the right when width is negative).
 std::string formatFixed(double value, int decimals, int width = 0);
 
-// Truncation toward zero that saturates instead of overflowing; NaN gives 0. Inline, because the
-// bitwise operators call it twice on every bar.
-inline int64_t truncToInt64(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return std::numeric_limits<int64_t>::max();
-    if (v <= -9.2e18)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(v);
-}
+// Truncation toward zero that saturates instead of overflowing; NaN gives 0 (inline: the bitwise
+// operators call it on every bar).
+using formula::truncToInt64;
 
 } // namespace zepora::formula::text
