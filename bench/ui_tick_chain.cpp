@@ -15,6 +15,7 @@
 #include "ui/workspace/TLumRateGrid.h"
 #include "ui/workspace/TfrmExplorer.h"
 
+#include "RatioReporter.h"
 #include "TickPayloads.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,17 +167,6 @@ BENCHMARK(BM_DomainChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowChainWithChart)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times; // CPU ms per iteration
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,7 +175,7 @@ int main(int argc, char** argv)
     core::SetLogFilePath("/dev/null");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    zepora::bench::RatioReporter reporter; // times in ms: the benchmarks report in milliseconds
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto domain = reporter.times.find("BM_DomainChain");
     const auto window = reporter.times.find("BM_WindowChain");

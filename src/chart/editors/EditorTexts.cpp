@@ -4,8 +4,10 @@
 #include "serial/TSYSResources.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 #include <vector>
@@ -89,6 +91,15 @@ void TranslateEditor(serial::TSYSResources* resources, QWidget* form)
         form->setWindowTitle(FromGbk(texts.caption));
     for (std::size_t i = 0; i < widgets.size(); ++i)
         setCaption(widgets[i], FromGbk(texts.components[i].caption));
+}
+
+QPushButton* AddEditorButton(QWidget* parent, QBoxLayout* row, const char* name, const char* chinese)
+{
+    auto* button = new QPushButton(QString::fromUtf8(chinese), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
 }
 
 } // namespace zepora::chart

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class QBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace zepora::serial {
@@ -27,5 +29,9 @@ QString EditorText(serial::TSYSResources* resources, const char* section, const 
 // Sets the window's caption (key "Caption") and the captions of its named labels, buttons and group boxes
 // from the language table, section = the window's object name. Nothing without a table.
 void TranslateEditor(serial::TSYSResources* resources, QWidget* form);
+
+// A button of an editor's button row, named so TranslateEditor finds it; never the default button, so
+// Enter in a text field does not close the editor.
+QPushButton* AddEditorButton(QWidget* parent, QBoxLayout* row, const char* name, const char* chinese);
 
 } // namespace zepora::chart

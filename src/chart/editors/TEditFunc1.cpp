@@ -78,16 +78,10 @@ QWidget* TEditFunc1::buildHeader()
     drawk->setChecked(true);
     buttons->addWidget(drawk);
     buttons->addStretch();
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QString::fromUtf8(caption), header);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
-    button(FlatGP3, "FlatGP3", "大写");
-    button(FlatGP4, "FlatGP4", "编译");
-    button(FlatGP2, "FlatGP2", "确定");
-    button(FlatGP1, "FlatGP1", "取消");
+    FlatGP3 = AddEditorButton(header, buttons, "FlatGP3", "大写");
+    FlatGP4 = AddEditorButton(header, buttons, "FlatGP4", "编译");
+    FlatGP2 = AddEditorButton(header, buttons, "FlatGP2", "确定");
+    FlatGP1 = AddEditorButton(header, buttons, "FlatGP1", "取消");
     rows->addLayout(buttons);
     return header;
 }

@@ -20,16 +20,10 @@ TNotes::TNotes(QWidget* parent, serial::TSYSResources* resources)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     box->addWidget(Memo1, 1);
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
-    button(btnClear, "btnClear", "清除");
+    btnClear = AddEditorButton(this, buttons, "btnClear", "清除");
     buttons->addStretch();
-    button(btnSave, "btnSave", "保存");
-    button(btnClose, "btnClose", "关闭");
+    btnSave = AddEditorButton(this, buttons, "btnSave", "保存");
+    btnClose = AddEditorButton(this, buttons, "btnClose", "关闭");
     box->addLayout(buttons);
     connect(btnClear, &QPushButton::clicked, Memo1, &QPlainTextEdit::clear);
     connect(btnSave, &QPushButton::clicked, this, [this] { done(kSaved); });

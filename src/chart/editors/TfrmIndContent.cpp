@@ -28,16 +28,10 @@ TfrmIndContent::TfrmIndContent(QWidget* parent, serial::TSYSResources* resources
     new FormulaHighlighter(mmConent->document(), names.Funclist());
     box->addWidget(mmConent, 1);
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
-    button(btnCompile, "btnCompile", "编译");
+    btnCompile = AddEditorButton(this, buttons, "btnCompile", "编译");
     buttons->addStretch();
-    button(btnOK, "btnOK", "确定");
-    button(btnCancel, "btnCancel", "取消");
+    btnOK = AddEditorButton(this, buttons, "btnOK", "确定");
+    btnCancel = AddEditorButton(this, buttons, "btnCancel", "取消");
     box->addLayout(buttons);
     connect(mmConent, &QPlainTextEdit::textChanged, this, [this] {
         if (!mmConent->extraSelections().isEmpty())

@@ -83,17 +83,11 @@ void TfrmIndicatorsCfg::buildControls()
     box->setRowStretch(3, 2);
 
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
-    button(btnAdd, "btnAdd", "增加");
-    button(btnDelete, "btnDelete", "删除");
+    btnAdd = AddEditorButton(this, buttons, "btnAdd", "增加");
+    btnDelete = AddEditorButton(this, buttons, "btnDelete", "删除");
     buttons->addStretch();
-    button(btnOK, "btnOK", "确定");
-    button(btnCancel, "btnCancel", "取消");
+    btnOK = AddEditorButton(this, buttons, "btnOK", "确定");
+    btnCancel = AddEditorButton(this, buttons, "btnCancel", "取消");
     box->addLayout(buttons, 4, 0, 1, 2);
 
     connect(grdInds, &QTableWidget::currentCellChanged, this, [this](int row) {
