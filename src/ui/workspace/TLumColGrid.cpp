@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zepora::ui {
@@ -291,11 +292,19 @@ void TLumColGrid::fitColumn(int c, const QString& text, int pictureWidth)
     if (c < 0 || c >= DataColCount()) return;
     if (m_fittedChars.size() < static_cast<std::size_t>(DataColCount()))
         m_fittedChars.resize(static_cast<std::size_t>(DataColCount()), 0);
+    // A text is measured only when it could be wider than any before, so the tick path stays free of
+    // font metrics: a character beyond ASCII (a Chinese one) counts as two, and a length is given the
+    // room its widest digits would take, so a figure of that length fits whatever its digits are.
+    int weight = 0;
+    for (const QChar ch : text) weight += ch.unicode() < 0x80 ? 1 : 2;
     int& fitted = m_fittedChars[static_cast<std::size_t>(c)];
-    if (text.size() <= fitted) return;
-    fitted = static_cast<int>(text.size());
+    if (weight <= fitted) return;
+    fitted = weight;
+    const QFontMetrics metrics(CellFont(c, 0));
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(d)));
     // The cell's text margins on both sides, and the gap after a picture.
-    const int needed = QFontMetrics(CellFont(c, 0)).horizontalAdvance(text) + 8 + (pictureWidth ? pictureWidth + 4 : 0);
+    const int needed = std::max(metrics.horizontalAdvance(text), weight * digit) + 8 + (pictureWidth ? pictureWidth + 4 : 0);
     if (needed <= columnWidth(c)) return;
     setColumnWidth(c, needed);
     setWidthToColumns(m_widthExtra);

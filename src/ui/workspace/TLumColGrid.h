@@ -115,8 +115,8 @@ protected:
     // Up to the width of its columns, scrolling sideways when its page is narrower (the order grids).
     void scrollSideways();
     // Widens column c (never narrows it) to show `text` whole, besides a picture of `pictureWidth`
-    // pixels; the grid's width follows. Only a text longer than any before in the column is measured,
-    // so the tick path stays free of font metrics.
+    // pixels; the grid's width follows. Only a text longer than any before in the column is measured
+    // (a Chinese character counting as two), so the tick path stays free of font metrics.
     void fitColumn(int c, const QString& text, int pictureWidth = 0);
     // SetCell, then fitColumn.
     void SetFittedCell(int c, int r, const QString& text);
@@ -137,7 +137,7 @@ private:
     bool m_bands = false;
     QFont m_cellFont;
     QTimer m_repaintTimer;
-    std::vector<int> m_fittedChars; // per column: the longest text it has been sized for
+    std::vector<int> m_fittedChars; // per column: the longest text it has been sized for, in character widths
     int m_widthExtra = 0;
     bool m_sideways = false;
 };

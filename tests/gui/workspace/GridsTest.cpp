@@ -353,6 +353,38 @@ TEST(OrderGrids, everyFigureShowsWholeAndANarrowPageScrollsSideways)
     EXPECT_GT(positions.horizontalScrollBar()->maximum(), 0);
 }
 
+// A column is measured again only for a longer text; a Chinese name as long as a Latin one before it,
+// and a figure of the same length in wider digits, must still show whole.
+TEST(OrderGrids, textsAsLongAsTheFittedOneButWiderStillShowWhole)
+{
+    model::TProducts products;
+    addProduct(products, "ABCDEFGHIJKL", "iiiiiiiiiiii", 1);
+    addProduct(products, "CJK", "恒生指数五十成分股期货合", 2);
+    model::TCustBills bills{false};
+    bills.Products = &products;
+    // The grid lists the newest bill first: the Latin name is fitted before the Chinese one.
+    const std::pair<const char*, double> rows[] = {{"CJK", 88888888.88}, {"ABCDEFGHIJKL", 11111111.11}};
+    for (const auto& [symbol, price] : rows) {
+        model::TCustBillItem& b = *bills.AddBill(std::string("B") + std::to_string(bills.Count()));
+        b.Symbol = symbol;
+        b.OpenPrice = b.ClosePrice = price;
+        b.Amount = 1;
+        b.State = 1;
+    }
+    ui::TLumOrderGridS grid;
+    grid.SetupLook();
+    grid.BuildTitles();
+    grid.SetProducts(&products);
+    grid.SetBills(&bills);
+    for (int c : {1, 4}) {
+        for (int r = 0; r < 2; ++r) {
+            const QString text = grid.GetCell(c, r);
+            const int needed = QFontMetrics(grid.CellFont(c, r)).horizontalAdvance(text) + 6;
+            EXPECT_GE(grid.columnWidth(c), needed) << "column " << c << ": " << text.toStdString();
+        }
+    }
+}
+
 TEST(OrderGrids, positionTickUpdatesOnlyItsSymbolsLiveCells)
 {
     Positions p;
