@@ -84,7 +84,8 @@ void statistic(Statistic kind, std::span<const double> x, int n, std::span<doubl
     if (n < 1 || x.size() < static_cast<std::size_t>(n))
         return;
     // The mean comes from a running sum (the bar entering the window minus the bar leaving it); the
-    // deviations are summed over the window itself, which keeps small dispersions of large prices exact.
+    // deviations are taken from it, never as squares of the prices themselves, which keeps small
+    // dispersions of large prices exact (squaredDeviations for the squares, the window itself for AVEDEV).
     const auto width = static_cast<std::size_t>(n);
     const double inverse = 1.0 / n;
     // N - 1 degrees of freedom; with one bar the sample statistics divide by zero and give 0.
