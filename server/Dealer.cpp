@@ -104,14 +104,15 @@ bool Dealer::start(std::string& error)
         error = "cannot listen on quote port " + std::to_string(m_options.tickPort);
         return false;
     }
-    if (m_options.dataPort > 0) {
+    // A data port equal to the quote port is the shared arrangement, as when none is given.
+    if (m_options.dataPort > 0 && m_options.dataPort != m_options.tickPort) {
         m_data = new FeedService(*m_history, false, m_guard, "chart-data", this);
         if (!m_data->listen(address, static_cast<quint16>(m_options.dataPort))) {
             error = "cannot listen on chart-data port " + std::to_string(m_options.dataPort);
             return false;
         }
     }
-    m_news = new NewsService([this] { return wallSeconds(); }, this);
+    m_news = new NewsService([this] { return wallSeconds(); }, m_guard, this);
     if (!m_news->listen(address, static_cast<quint16>(m_options.newsPort))) {
         error = "cannot listen on news port " + std::to_string(m_options.newsPort);
         return false;

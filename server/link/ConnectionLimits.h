@@ -10,6 +10,10 @@ namespace zepora::dealer {
 struct ConnectionLimits {
     std::size_t maxFrame = 1u << 20;          // bytes of a frame on the wire, and of a plain body
     int maxFramesPerSecond = 2000;            // more than this is a flood
+    std::int64_t maxDecodedPerSecond = 4 << 20; // plain bytes inflated for one connection in a second
+    int barRequestsPerSecond = 50;            // a chart-data connection's requests beyond this wait their turn
+    int barsPerSecond = 30000;                // and so do they beyond this many bars answered
+    int maxWaitingBarRequests = 256;          // more waiting than this closes the connection
     std::int64_t maxPendingOutput = 16 << 20; // a peer that stops reading is let go
     int maxConnections = 512;                 // open connections on all ports together
     int maxPerAddress = 64;                   // open connections from one address

@@ -1,8 +1,6 @@
 #include "server/news/NewsService.h"
 
 #include <QDateTime>
-#include <QHttpServer>
-#include <QHttpServerResponse>
 #include <QLocale>
 #include <QXmlStreamWriter>
 
@@ -46,24 +44,28 @@ QString rfc822(std::int64_t seconds)
 
 } // namespace
 
-NewsService::NewsService(std::function<std::int64_t()> clock, QObject* parent)
-    : QObject(parent), m_clock(std::move(clock)), m_server(std::make_unique<QHttpServer>())
+NewsService::NewsService(std::function<std::int64_t()> clock, PeerGuard& guard, QObject* parent)
+    : QObject(parent), m_clock(std::move(clock)), m_guard(guard),
+      m_listener("news", [this](QTcpSocket* socket) {
+          NewsConnection::accept(socket, m_guard, [this](std::string_view path) { return respond(path); }, this);
+      })
 {
     seed();
-    for (const bool chinese : {true, false}) {
-        m_server->route(QString::fromLatin1(chinese ? kChinesePath : kEnglishPath), [this, chinese] {
-            ++m_requests;
-            return QHttpServerResponse("application/rss+xml; charset=utf-8", feed(chinese));
-        });
-    }
 }
 
-NewsService::~NewsService() = default;
+bool NewsService::listen(const QHostAddress& address, quint16 port) { return m_listener.listen(address, port); }
 
-bool NewsService::listen(const QHostAddress& address, quint16 port)
+NewsConnection::Response NewsService::respond(std::string_view path)
 {
-    m_port = m_server->listen(address, port);
-    return m_port != 0;
+    NewsConnection::Response r;
+    const bool chinese = path == kChinesePath;
+    if (!chinese && path != kEnglishPath) return r;
+    ++m_requests;
+    r.status = 200;
+    r.contentType = "application/rss+xml; charset=utf-8";
+    const QByteArray xml = feed(chinese);
+    r.body.assign(xml.constData(), static_cast<std::size_t>(xml.size()));
+    return r;
 }
 
 void NewsService::seed()
@@ -96,7 +98,7 @@ QByteArray NewsService::feed(bool chinese) const
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("channel"));
     xml.writeTextElement(QStringLiteral("title"), chinese ? QStringLiteral("Zepora 市场新闻") : QStringLiteral("Zepora market news"));
-    xml.writeTextElement(QStringLiteral("link"), QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+    xml.writeTextElement(QStringLiteral("link"), QStringLiteral("http://127.0.0.1:%1/").arg(port()));
     xml.writeTextElement(QStringLiteral("description"), QStringLiteral("Demo dealer news"));
     xml.writeTextElement(QStringLiteral("language"), chinese ? QStringLiteral("zh-cn") : QStringLiteral("en"));
     for (const Item& item : chinese ? m_chinese : m_english) {

@@ -11,9 +11,9 @@ namespace zepora::dealer {
 namespace cmd = zepora::session::cmd;
 
 TradingService::TradingService(TradingEngine& engine, PeerGuard& guard, QObject* parent)
-    : QObject(parent), m_engine(engine), m_guard(guard)
+    : QObject(parent), m_engine(engine), m_guard(guard),
+      m_listener("trading", [this](QTcpSocket* socket) { onSocket(socket); })
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TradingService::onNewConnection);
     m_accountTimer.setInterval(1000);
     connect(&m_accountTimer, &QTimer::timeout, this, &TradingService::refreshAccounts);
     m_accountTimer.start();
@@ -21,13 +21,11 @@ TradingService::TradingService(TradingEngine& engine, PeerGuard& guard, QObject*
 
 TradingService::~TradingService() { m_sessions.clear(); }
 
-bool TradingService::listen(const QHostAddress& address, quint16 port) { return m_server.listen(address, port); }
+bool TradingService::listen(const QHostAddress& address, quint16 port) { return m_listener.listen(address, port); }
 
-void TradingService::onNewConnection()
+void TradingService::onSocket(QTcpSocket* socket)
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        if (auto* conn = DealerConnection::accept(socket, "trading", m_guard, this)) adopt(conn);
-    }
+    if (auto* conn = DealerConnection::accept(socket, "trading", PeerGuard::Port::Trading, m_guard, this)) adopt(conn);
 }
 
 TradingSession& TradingService::adopt(DealerConnection* conn)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "server/link/DealerConnection.h"
+#include "server/link/PortListener.h"
 #include "server/trading/TradingEngine.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <cstdint>
@@ -28,7 +28,7 @@ public:
     bool listen(const QHostAddress& address, quint16 port);
     // Runs a session on a connection (one accepted here, or a detached one); the session goes with it.
     TradingSession& adopt(DealerConnection* conn);
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_listener.port(); }
 
     TradingEngine& engine() { return m_engine; }
     PeerGuard& guard() { return m_guard; }
@@ -47,11 +47,11 @@ public:
     int sessionCount() const { return static_cast<int>(m_sessions.size()); }
 
 private:
-    void onNewConnection();
+    void onSocket(QTcpSocket* socket);
 
     TradingEngine& m_engine;
     PeerGuard& m_guard;
-    QTcpServer m_server;
+    PortListener m_listener;
     QTimer m_accountTimer;
     std::list<std::unique_ptr<TradingSession>> m_sessions;
 };

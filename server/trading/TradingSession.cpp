@@ -7,6 +7,7 @@
 #include "model/TMailItem.h"
 #include "serial/TSerializer.h"
 #include "server/link/DealerConnection.h"
+#include "server/link/LogText.h"
 #include "server/trading/TradingService.h"
 #include "session/TradeMessages.h"
 
@@ -111,7 +112,7 @@ void TradingSession::onBody(std::string_view body)
     } catch (const serial::SerialError& e) {
         if (m_connection) m_connection->abort("command " + std::to_string(command) + ": unreadable record: " + e.what());
     } catch (const std::exception& e) {
-        core::WriteLogFmt("trading: command %d failed: %s", command, e.what());
+        core::WriteLogFmt("trading: command %d failed: %s", command, logText(e.what(), 200).c_str());
         refuse(tag, code::kTradeUnknown);
     }
 }
@@ -137,8 +138,17 @@ void TradingSession::dispatch(std::uint32_t tag, std::int16_t command, std::stri
     default:
         break;
     }
-    // Everything else belongs to a signed-in account; a reconnected client signs in again first.
-    if (m_custId.empty()) return refuse(tag, code::kDenied);
+    // Everything else belongs to a signed-in account; a reconnected client signs in again first. A
+    // connection that sends anything else first is not a terminal: it is answered and let go.
+    if (m_custId.empty()) {
+        refuse(tag, code::kDenied);
+        if (m_connection) {
+            std::fprintf(stderr, "trading: closing %s: command %d before a sign-in\n", m_connection->peer().c_str(),
+                         command);
+            m_connection->closeAfterFlush();
+        }
+        return;
+    }
     if (dispatchQuery(tag, command, payload) || dispatchOrder(tag, command, payload)) return;
     refuse(tag, code::kDenied);
 }
@@ -150,20 +160,22 @@ void TradingSession::signIn(std::uint32_t tag, std::string_view payload)
     if (!m_connection) return;
     PeerGuard& guard = m_service.guard();
     const std::string& address = m_connection->address();
-    // An address that keeps getting sign-ins wrong waits longer each time; meanwhile no password is tried.
-    if (const std::int64_t wait = guard.signInWait(address); wait > 0) {
+    // An address or an account that keeps getting sign-ins wrong waits longer each time; meanwhile no
+    // password is tried. A success elsewhere (a practice account's password is public) lifts nothing.
+    if (const std::int64_t wait = guard.signInWait(address, req.CustId); wait > 0) {
         std::fprintf(stderr, "trading: sign-in of '%s' from %s refused: %lld ms to wait after failed sign-ins\n",
-                     req.CustId.c_str(), address.c_str(), static_cast<long long>(wait));
+                     logText(req.CustId).c_str(), address.c_str(), static_cast<long long>(wait));
         return refuseSignIn(tag, code::kLoginDenied);
     }
     std::string id;
     const int rc = m_service.engine().login(req.CustId, req.password, id);
     if (rc != 0) {
-        std::fprintf(stderr, "trading: sign-in of '%s' refused (%d)\n", req.CustId.c_str(), rc);
-        guard.signInFailed(address);
+        std::fprintf(stderr, "trading: sign-in of '%s' refused (%d)\n", logText(req.CustId).c_str(), rc);
+        // Only accounts that exist are counted, so that made-up names cannot fill the table.
+        guard.signInFailed(address, rc == code::kNoAccount || rc == code::kAccountEmpty ? std::string() : req.CustId);
         return refuseSignIn(tag, rc);
     }
-    guard.signInSucceeded(address);
+    guard.signInSucceeded(id);
     m_connection->clearDeadline();
     m_failedSignIns = 0;
     m_custId = id;
@@ -326,8 +338,8 @@ bool TradingSession::dispatchOrder(std::uint32_t tag, std::int16_t command, std:
             r = storeFailed(m_custId, open ? "order" : "close", req.RefBillId, ex, changes);
         }
         std::fprintf(stderr, "trading: %s %s %s %s qty %d -> %s %u\n", m_custId.c_str(), open ? "order" : "close",
-                     open ? req.Symbol.c_str() : req.RefBillId.c_str(), open ? req.stype.c_str() : "", req.Qty,
-                     r.ok() ? "done" : "refused", r.ok() ? r.status : r.code);
+                     logText(open ? req.Symbol : req.RefBillId).c_str(), open ? logText(req.stype).c_str() : "",
+                     req.Qty, r.ok() ? "done" : "refused", r.ok() ? r.status : r.code);
         const std::int16_t push = open ? (r.ok() ? cmd::NewOrderResult : cmd::NewOrderResult2)
                                        : (r.ok() ? cmd::CloseOrderResult : cmd::CloseOrderResult2);
         send(0, push, resultBytes(r));
@@ -344,7 +356,7 @@ bool TradingSession::dispatchOrder(std::uint32_t tag, std::int16_t command, std:
             r = storeFailed(m_custId, cancel ? "cancel" : "modify", req.BillId, ex, changes);
         }
         std::fprintf(stderr, "trading: %s %s %s -> %s %u\n", m_custId.c_str(), cancel ? "cancel" : "modify",
-                     req.BillId.c_str(), r.ok() ? "done" : "refused", r.ok() ? r.status : r.code);
+                     logText(req.BillId).c_str(), r.ok() ? "done" : "refused", r.ok() ? r.status : r.code);
         send(tag, cmd::Done, resultBytes(r));
         break;
     }

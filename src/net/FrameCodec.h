@@ -24,4 +24,8 @@ core::Bytes EncodeFrame(std::string_view body, bool compress);
 // Appends the frame to `out` instead (reuses its capacity).
 void AppendFrame(core::Bytes& out, std::string_view body, bool compress);
 
+// False when a compressed block declares a plain length its stream could never hold (deflate expands at
+// most 1032 to 1), so that a ten-byte frame is refused before 64 MiB are allocated for it.
+bool PlausibleBlock(std::string_view block);
+
 } // namespace zepora::net

@@ -15,16 +15,6 @@ bool isKeepAlive(std::string_view body)
            std::all_of(body.begin(), body.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
-// Deflate expands at most 1032 to 1; a block that declares more than its stream could ever hold is
-// refused before the output buffer is allocated for it (a ten-byte frame must not cost 64 MiB).
-bool plausibleBlock(std::string_view raw)
-{
-    if (raw.size() < 4)
-        return true; // too short: the decompressor says so
-    const auto declared = static_cast<std::uint32_t>(core::getLE32(raw.data()));
-    return std::uint64_t(declared) <= std::uint64_t(raw.size() - 4) * 1100u + 1024u;
-}
-
 struct DepthGuard {
     explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
     ~DepthGuard() { --m_depth; }
@@ -99,7 +89,7 @@ bool TFrameReader::decode(std::string_view raw, core::Bytes& out)
     if (isKeepAlive(raw))
         return false;
     try {
-        if (!plausibleBlock(raw))
+        if (!PlausibleBlock(raw))
             throw core::CompressionError("declared length " + std::to_string(std::uint32_t(core::getLE32(raw.data()))) +
                                          " beyond what the block can hold");
         core::DecompressBlockInto(raw, out);
@@ -111,7 +101,7 @@ bool TFrameReader::decode(std::string_view raw, core::Bytes& out)
             ++skip;
         if (skip > 0) {
             try {
-                if (!plausibleBlock(raw.substr(skip)))
+                if (!PlausibleBlock(raw.substr(skip)))
                     throw core::CompressionError("implausible");
                 core::DecompressBlockInto(raw.substr(skip), out);
                 return true;

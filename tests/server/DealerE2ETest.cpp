@@ -19,14 +19,18 @@ TEST_F(DealerE2E, signInAndTheNineStepLoad)
     EXPECT_EQ(codeOf(signIn(*c, "NOBODY", "x")), 20003);
     EXPECT_EQ(codeOf(signIn(*c, "", "x")), 20002);
 
-    // Nothing but sign-in, registration and the probe before a sign-in.
-    ASSERT_TRUE(c->request(2012, {}, f));
-    EXPECT_EQ(f.command, 102);
-    EXPECT_EQ(codeOf(f), 50001);
     const std::string probe(1024, '\x5A');
     ASSERT_TRUE(c->request(-1, probe, f));
     EXPECT_EQ(f.command, -1);
     EXPECT_EQ(f.payload, probe);
+
+    // Nothing but sign-in, registration and the probe before a sign-in: anything else is refused and
+    // the connection closed.
+    auto stranger = client();
+    ASSERT_TRUE(stranger->request(2012, {}, f));
+    EXPECT_EQ(f.command, 102);
+    EXPECT_EQ(codeOf(f), 50001);
+    EXPECT_TRUE(waitFor([&] { return !stranger->link.IsConnected(); }, 3000));
 
     f = signIn(*c, "demo1", "demo1");
     ASSERT_EQ(f.command, 103);
@@ -222,14 +226,22 @@ TEST_F(DealerE2E, registrationPasswordChangeAndSessionEnd)
     EXPECT_EQ(signIn(*anon, id, "demo6").command, 103);
 
     // TPasswordChange: id zero-terminated in 20 bytes, kind at 20, digest zero-terminated at 21.
-    std::string change(41, '\0');
-    std::memcpy(&change[0], id.data(), id.size());
     const std::string digest = core::PasswordDigest("better pass");
-    std::memcpy(&change[21], digest.data(), digest.size());
-    ASSERT_TRUE(anon->request(20, change, f));
+    auto change = [&digest](const std::string& account) {
+        std::string out(41, '\0');
+        std::memcpy(&out[0], account.data(), account.size());
+        std::memcpy(&out[21], digest.data(), digest.size());
+        return out;
+    };
+    // Only the account signed in on this very connection may be changed.
+    ASSERT_TRUE(anon->request(20, change("DEMO2"), f));
+    EXPECT_EQ(f.command, 102);
+    EXPECT_EQ(codeOf(f), 20006);
+    ASSERT_TRUE(anon->request(20, change(id), f));
     EXPECT_EQ(f.command, 101);
 
     auto second = client();
+    EXPECT_EQ(signIn(*second, "DEMO2", "demo2").command, 103) << "another account's password changed";
     EXPECT_EQ(codeOf(signIn(*second, id, "demo6")), 20005);
     EXPECT_EQ(signIn(*second, id, "better pass").command, 103);
     // The first connection is told that its session ended.

@@ -3,8 +3,10 @@
 
 #include "model/TRssFeed.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +45,41 @@ std::vector<model::TRssItem> itemsOf(const Fetched& f)
     return feed.Items;
 }
 
+// One raw HTTP exchange: the request sent, then what comes back until the dealer closes (at most `ms`).
+struct Exchange {
+    QByteArray answer;
+    bool closed = false;
+    qint64 ms = 0;
+};
+Exchange exchange(quint16 port, const QByteArray& request, int ms = 3000)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    Exchange e;
+    if (!s.waitForConnected(3000)) return e;
+    QElapsedTimer clock;
+    clock.start();
+    s.write(request);
+    e.closed = waitFor([&] {
+        e.answer += s.readAll();
+        return s.state() == QAbstractSocket::UnconnectedState;
+    }, ms);
+    e.answer += s.readAll();
+    e.ms = clock.elapsed();
+    return e;
+}
+
 class DealerNews : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        start(ConnectionLimits());
+    }
+    void start(const ConnectionLimits& limits)
+    {
         ensureApp();
         DealerOptions o;
+        o.limits = limits;
         o.tradePort = o.tickPort = o.newsPort = 0;
         o.db = ":memory:";
         o.tickIntervalMs = 0;
@@ -103,4 +134,55 @@ TEST_F(DealerNews, theNewsCommandPutsAnItemOnTopOfBothFeeds)
     EXPECT_EQ(o.newsPort, 0);
     EXPECT_EQ(DealerOptions().newsPort, 4793);
     EXPECT_FALSE(ParseDealerOptions({"--news-port", "65536"}, o, error));
+}
+
+// A request that announces a body is answered before any of it is sent, and the body is never read;
+// so are other methods. Nothing waits for bytes that are not coming.
+TEST_F(DealerNews, answersBodiesAndOtherMethodsAtOnce)
+{
+    const QByteArray path = NewsService::kEnglishPath;
+    struct Case {
+        QByteArray request;
+        QByteArray status;
+        bool body;
+    };
+    for (const Case& c : {Case{"POST " + path + " HTTP/1.1\r\nHost: a\r\nContent-Length: 2147483648\r\n\r\n", "405", false},
+                          Case{"GET " + path + " HTTP/1.1\r\nContent-Length: 2147483648\r\n\r\nxx", "413", false},
+                          Case{"GET " + path + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "413", false},
+                          Case{"PUT / HTTP/1.1\r\n\r\n", "405", false},
+                          Case{"HEAD " + path + " HTTP/1.1\r\n\r\n", "200", false},
+                          Case{"GET " + path + "?x=1 HTTP/1.0\r\nContent-Length: 0\r\n\r\n", "200", true},
+                          Case{"GET /x HTTP/1.1\r\n\r\n", "404", false},
+                          Case{"nonsense\r\n\r\n", "400", false}}) {
+        const Exchange e = exchange(dealer->newsPort(), c.request);
+        EXPECT_TRUE(e.closed) << c.request.constData();
+        EXPECT_LT(e.ms, 1000) << c.request.constData();
+        EXPECT_TRUE(e.answer.startsWith("HTTP/1.1 " + c.status)) << c.request.constData() << e.answer.left(80).constData();
+        EXPECT_EQ(e.answer.contains("<rss"), c.body) << c.request.constData();
+    }
+    // A head that never ends is cut at its cap.
+    const Exchange e = exchange(dealer->newsPort(), "GET / HTTP/1.1\r\nX: " + QByteArray(20000, 'a'));
+    EXPECT_TRUE(e.answer.startsWith("HTTP/1.1 431")) << e.answer.left(80).constData();
+}
+
+// News connections count against the same caps as the others and go when idle.
+TEST_F(DealerNews, connectionsCountAgainstTheCapsAndGoWhenIdle)
+{
+    dealer.reset();
+    ConnectionLimits limits;
+    limits.maxPerAddress = 2;
+    limits.idleSeconds = 1;
+    start(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, dealer->newsPort());
+    }
+    ASSERT_TRUE(waitFor([&] { return dealer->guard().openConnections() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return idle[2]->state() == QAbstractSocket::UnconnectedState; }, 1000))
+        << "a third connection from one address";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitFor([&] { return dealer->guard().openConnections() == 0; }, 3000)) << "idle news connections stay";
+    EXPECT_GE(clock.elapsed(), 500);
 }

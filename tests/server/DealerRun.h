@@ -2,10 +2,13 @@
 // The real zepora-dealer as a child process on free ports, for the tests that stop it from outside.
 #include "DealerHarness.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace zepora::dealer::testing {
 
@@ -23,6 +26,13 @@ public:
     bool start(const std::string& db, const QStringList& extra = {})
     {
         proc.setProcessChannelMode(QProcess::SeparateChannels);
+        if (fdLimit > 0) {
+            const rlim_t limit = static_cast<rlim_t>(fdLimit);
+            proc.setChildProcessModifier([limit] {
+                const rlimit r{limit, limit};
+                ::setrlimit(RLIMIT_NOFILE, &r);
+            });
+        }
         QStringList args = {"--db", QString::fromStdString(db), "--trade-port", "0", "--tick-port", "0",
                              "--news-port", "0"};
         proc.start(ZEPORA_DEALER_EXE, args + extra);
@@ -36,6 +46,7 @@ public:
         if (!up || words.size() < 3 || words[0] != "ready") return false;
         tradePort = static_cast<quint16>(words[1].toUInt());
         tickPort = static_cast<quint16>(words[2].toUInt());
+        if (words.size() >= 5) newsPort = static_cast<quint16>(words[4].toUInt());
         return true;
     }
 
@@ -51,8 +62,21 @@ public:
         return stderrText;
     }
 
+    // Seconds of processor time (user and system) the process has used so far.
+    double cpuSeconds()
+    {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(proc.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray stat = f.readAll();
+        // Fields after the command name in parentheses: state is the first, utime the 12th, stime the 13th.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13) return -1;
+        return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / ::sysconf(_SC_CLK_TCK);
+    }
+
     QProcess proc;
-    quint16 tradePort = 0, tickPort = 0;
+    int fdLimit = 0; // RLIMIT_NOFILE of the child when set
+    quint16 tradePort = 0, tickPort = 0, newsPort = 0;
     std::string stderrText;
 };
 

@@ -114,30 +114,62 @@ TEST(DealerLimits, signInDeadlineAndIdleConnections)
     EXPECT_EQ(f.command, 301);
 }
 
-TEST(DealerLimits, failedSignInsMakeTheAddressWait)
+// Runs of wrong guesses at a live account, each followed by a sign-in to a practice account whose
+// password everyone knows: that success must forgive neither the account's nor the address's failures.
+TEST(DealerLimits, failedSignInsMakeTheAccountWaitWhateverSucceedsBetween)
 {
     ConnectionLimits limits;
     limits.failedSignIns = 3;
     limits.backoffMs = 400;
     auto dealer = startDealer(limits);
-    TradingClient c(dealer->tradePort());
-    EXPECT_EQ(codeOf(signInAs(c, "DEMO1", "wrong")), code::kBadPassword);
-    EXPECT_EQ(codeOf(signInAs(c, "NOBODY", "x")), code::kNoAccount);
-    EXPECT_EQ(signInAs(c, "DEMO1", "demo1").command, 103) << "a success in between starts the count again";
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(codeOf(signInAs(c, "DEMO1", "wrong")), code::kBadPassword);
-    // Now even the right password is not looked at, from any connection of the address.
-    TradingClient other(dealer->tradePort());
-    EXPECT_EQ(codeOf(signInAs(other, "DEMO1", "demo1")), code::kLoginDenied);
+    auto attempt = [&](const std::string& id, const std::string& password) {
+        TradingClient c(dealer->tradePort());
+        const Frame f = signInAs(c, id, password);
+        return f.command == 103 ? 0 : codeOf(f);
+    };
+    std::vector<int> answers;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [id, password] : {std::pair{"LIVE1", "guess"}, {"LIVE1", "guess"}, {"DEMO1", "demo1"}})
+            answers.push_back(attempt(id, password));
+    EXPECT_EQ(answers, (std::vector<int>{code::kBadPassword, code::kBadPassword, 0, code::kBadPassword,
+                                         code::kLoginDenied, code::kLoginDenied}));
+    // The right password during the wait is not looked at; after it, it works.
+    EXPECT_EQ(attempt("LIVE1", "live1"), code::kLoginDenied);
     waitFor([] { return false; }, 450);
-    EXPECT_EQ(signInAs(other, "DEMO1", "demo1").command, 103);
+    EXPECT_EQ(attempt("LIVE1", "live1"), 0);
+}
 
-    // A failure after a wait doubles the next one; attempts during a wait do not count.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(codeOf(signInAs(other, "DEMO1", "wrong")), code::kBadPassword);
-    EXPECT_EQ(codeOf(signInAs(c, "DEMO1", "wrong")), code::kLoginDenied);
-    EXPECT_LE(dealer->guard().signInWait("127.0.0.1"), 400);
-    waitFor([] { return false; }, 450);
-    EXPECT_EQ(codeOf(signInAs(c, "DEMO1", "wrong")), code::kBadPassword);
-    EXPECT_GT(dealer->guard().signInWait("127.0.0.1"), 400);
+// The counts behind it, with addresses a test cannot connect from.
+TEST(PeerGuard, failuresCountPerAccountAndPerAddress)
+{
+    ConnectionLimits limits;
+    limits.failedSignIns = 2;
+    limits.backoffMs = 60000;
+    PeerGuard g(limits);
+    g.signInFailed("10.0.0.1", "LIVE1");
+    g.signInFailed("10.0.0.2", "live1");
+    struct Case {
+        const char* address;
+        const char* account;
+        bool waits;
+    };
+    for (const Case& c : {Case{"10.0.0.3", "LIVE1", true},   // the account waits, from every address
+                          Case{"10.0.0.3", "DEMO1", false},  // another account from a fresh address does not
+                          Case{"10.0.0.1", "DEMO1", false}}) // nor one failure of an address
+        EXPECT_EQ(g.signInWait(c.address, c.account) > 0, c.waits) << c.address << " " << c.account;
+    g.signInSucceeded("DEMO1");
+    EXPECT_GT(g.signInWait("10.0.0.3", "LIVE1"), 0) << "another account's success forgives nothing";
+    // Each further failure of the account doubles its wait, wherever it comes from.
+    g.signInFailed("10.0.0.4", "LIVE1");
+    EXPECT_GT(g.signInWait("10.0.0.5", "LIVE1"), 60000);
+    EXPECT_LE(g.signInWait("10.0.0.5", "LIVE1"), 120000);
+    g.signInSucceeded("Live1");
+    EXPECT_EQ(g.signInWait("10.0.0.5", "LIVE1"), 0);
+    // Accounts that do not exist count for the address only.
+    g.signInFailed("10.0.0.6", "");
+    g.signInFailed("10.0.0.6", "");
+    EXPECT_GT(g.signInWait("10.0.0.6", "DEMO2"), 0);
+    EXPECT_EQ(g.signInWait("10.0.0.7", ""), 0);
 }
 
 TEST(DealerLimits, registrationsPerAddressAndHour)
