@@ -76,9 +76,12 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
     QTcpSocket earlyQuotes;
     earlyQuotes.connectToHost(QHostAddress::LocalHost, dealer.tickPort);
     TradingClient earlyTrader(dealer.tradePort);
-    ASSERT_TRUE(waitFor([&] { return dealer.errors().find("cannot accept") != std::string::npos; }, 5000))
-        << dealer.errors();
-    pause(300);
+    waitFor([&] {
+        return std::count_if(flood.begin(), flood.end(), [](const auto& s) {
+                   return s->state() == QAbstractSocket::ConnectedState;
+               }) >= 100;
+    }, 5000);
+    pause(500);
     const double cpu0 = dealer.cpuSeconds();
     pause(1000);
     const double busy = dealer.cpuSeconds() - cpu0;
@@ -104,7 +107,9 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
         ticks += quotes.readAll();
         return ticks.contains("SendOK");
     }, 5000)) << "no quotes after the flood";
-    EXPECT_NE(dealer.errors().find("accepting connections again"), std::string::npos);
+    const std::string log = dealer.errors();
+    EXPECT_NE(log.find("cannot accept"), std::string::npos);
+    EXPECT_NE(log.find("accepting connections again"), std::string::npos);
 }
 
 // Frames of about a kilobyte that inflate to a mebibyte: a connection that sends them before a sign-in

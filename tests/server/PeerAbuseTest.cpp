@@ -155,7 +155,7 @@ TEST(PeerAbuse, aDataPortEqualToTheQuotePortServesBoth)
 TEST(PeerAbuse, aClientReadingItsManyBarAnswersIsNotCut)
 {
     ConnectionLimits limits;
-    limits.maxPendingOutput = 64 * 1024;
+    limits.maxPendingOutput = 30000; // more than one answer of 1500 bars, less than two
     limits.barRequestsPerSecond = 100000;
     limits.barsPerSecond = 100000000;
     auto dealer = startDealer(limits);
