@@ -1,7 +1,8 @@
 // The dealer's request path from the bytes of a trading connection: frames, blocks, records and the
 // dispatch of every command, against a fresh in-memory store each time. Afterwards the store must be
 // consistent (the rules of tests/server/StoreCheck.h), the dealer's memory must be what a fresh start
-// reads from the store, and every frame the dealer sent must be a whole compressed frame.
+// reads from the store, and every frame the dealer sent must be a whole compressed frame. The fresh
+// store is built once per process and copied back over the working one before each input.
 //
 // Input: a flags byte (bit 0: sign in as DEMO1 first; bit 1: the rest is raw wire bytes, fed in chunks
 // of (flags >> 2) + 1 bytes), then, unless raw, requests of [command index][length u16][payload]: the
@@ -21,6 +22,8 @@
 #include "server/trading/TradingService.h"
 
 #include <QCoreApplication>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,6 +123,23 @@ void checkFrame(std::string_view frame)
     check(plain.size() >= 6, "a sent body carries a tag and a command");
 }
 
+// The store as a fresh start makes it, and the one each input works on, reset to it page by page.
+struct Stores {
+    DealerStore fresh{":memory:"};
+    DealerStore work{":memory:"};
+
+    void reset()
+    {
+        sqlite3_backup* b = sqlite3_backup_init(work.db().handle(), "main", fresh.db().handle(), "main");
+        check(b != nullptr, "the working store can be reset");
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        check(rc == SQLITE_DONE, "the working store is reset");
+    }
+};
+
+Stores* g_stores = nullptr;
+
 void writeSeeds(const char* dir)
 {
     auto write = [dir](const char* name, const std::string& bytes) {
@@ -191,6 +211,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         writeSeeds(dir);
         std::exit(0);
     }
+    g_stores = new Stores;
     return 0;
 }
 
@@ -200,13 +221,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    DealerStore store(":memory:");
+    g_stores->reset();
+    DealerStore& store = g_stores->work;
     TradingEngine engine(store);
     engine.setClock([] { return 46000.5; });
     ConnectionLimits limits;
     limits.signInSeconds = 0;
     limits.idleSeconds = 0;
     limits.maxFramesPerSecond = 1 << 30; // a count per wall-clock second would make runs differ
+    limits.maxDecodedPerSecond = std::int64_t(1) << 50;
     PeerGuard guard(limits);
     auto service = std::make_unique<TradingService>(engine, guard);
     DealerConnection* conn = DealerConnection::detached("fuzz", guard, checkFrame, service.get());
