@@ -64,7 +64,7 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
 {
     ensureApp();
     DealerRun dealer;
-    dealer.fdLimit = 64;
+    dealer.fdLimit = 40;
     ASSERT_TRUE(dealer.start(":memory:", {"--tick-interval", "20"})) << dealer.errors();
     ASSERT_NE(dealer.newsPort, 0);
     std::vector<std::unique_ptr<QTcpSocket>> flood;
@@ -81,7 +81,9 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
                    return s->state() == QAbstractSocket::ConnectedState;
                }) >= 100;
     }, 5000);
-    pause(500);
+    EXPECT_TRUE(waitFor([&] { return dealer.errors().find("cannot accept") != std::string::npos; }, 3000))
+        << "the flood did not use up the descriptors";
+    pause(300);
     const double cpu0 = dealer.cpuSeconds();
     pause(1000);
     const double busy = dealer.cpuSeconds() - cpu0;
@@ -107,9 +109,7 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
         ticks += quotes.readAll();
         return ticks.contains("SendOK");
     }, 5000)) << "no quotes after the flood";
-    const std::string log = dealer.errors();
-    EXPECT_NE(log.find("cannot accept"), std::string::npos);
-    EXPECT_NE(log.find("accepting connections again"), std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return dealer.errors().find("accepting connections again") != std::string::npos; }, 2000));
 }
 
 // Frames of about a kilobyte that inflate to a mebibyte: a connection that sends them before a sign-in
