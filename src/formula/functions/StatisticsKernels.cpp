@@ -116,7 +116,7 @@ void statistic(Statistic kind, std::span<const double> x, int n, std::span<doubl
         for (std::size_t i = first; i < x.size(); ++i)
             y[i] *= scale;
     }
-    forFlatWindows(x, n, first, [&](std::size_t i) { y[i] = 0.0; });
+    setFlatWindows(x, n, first, y, [](std::size_t) { return 0.0; });
     for (std::size_t i = 0; i + 1 < width; ++i)
         y[i] = y[width - 1];
 }

@@ -86,7 +86,7 @@ void ma(std::span<const double> x, int n, std::span<double> y)
         y[i] = s / static_cast<double>(i + 1);
     }
     if (ramp == size) {
-        forFlatWindows(x, n, 0, [&](std::size_t i) { y[i] = x[i]; });
+        setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
         return;
     }
     const auto width = static_cast<std::size_t>(n);
@@ -94,7 +94,7 @@ void ma(std::span<const double> x, int n, std::span<double> y)
     s += x[width - 1];
     y[width - 1] = s * inverse;
     slidingSum(x.data(), y.data(), width, size, width, s, inverse);
-    forFlatWindows(x, n, 0, [&](std::size_t i) { y[i] = x[i]; });
+    setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
 }
 
 void ema(std::span<const double> x, int n, std::span<double> y)
@@ -145,7 +145,7 @@ void wma(std::span<const double> x, int n, std::span<double> y)
             weighted += static_cast<double>(n - t) * x[i - t];
         y[i] = weighted / (static_cast<double>(n) * (n + 1.0) / 2.0);
     }
-    forFlatWindows(x, n, 0, [&](std::size_t i) { y[i] = x[i]; });
+    setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
 }
 
 void xma(std::span<const double> x, int n, std::span<double> y)
@@ -174,7 +174,7 @@ void forecast(std::span<const double> x, int n, std::span<double> y)
         y[i] = 3.0 * y[i] - 2.0 * mean[i];
     // With N <= 0 the weighted mean is 0 (see wma), so a flat window has no value of its own then.
     if (n > 0)
-        forFlatWindows(x, n, 0, [&](std::size_t i) { y[i] = x[i]; });
+        setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
 }
 
 void slope(std::span<const double> x, int n, std::span<double> y)
@@ -191,7 +191,7 @@ void slope(std::span<const double> x, int n, std::span<double> y)
         const double spread = k * (k * k - 1.0) / 12.0;
         y[i] = safeDiv(cross, spread);
     }
-    forFlatWindows(x, n, 0, [&](std::size_t i) { y[i] = 0.0; });
+    setFlatWindows(x, n, 0, y, [](std::size_t) { return 0.0; });
 }
 
 void sum(std::span<const double> x, int n, std::span<double> y)
@@ -204,7 +204,7 @@ void sum(std::span<const double> x, int n, std::span<double> y)
         y[i] = s;
     }
     slidingSum(x.data(), y.data(), width, size, width, s, 1.0);
-    forFlatWindows(x, n, 0, [&](std::size_t i) { y[i] = static_cast<double>(std::min(i + 1, width)) * x[i]; });
+    setFlatWindows(x, n, 0, y, [&](std::size_t i) { return static_cast<double>(std::min(i + 1, width)) * x[i]; });
 }
 
 void ref(std::span<const double> x, int n, std::span<double> y)
