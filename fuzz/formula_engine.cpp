@@ -1,5 +1,8 @@
 // Random formula text compiled and run over random bars. The first two bytes choose the bars (count
-// and shape); the rest is the formula source, as a user or a formula file would give it.
+// and shape); the rest is the formula source, as a user or a formula file would give it. The master and
+// pane engines (and their function tables) are built once per process; each input starts from engines
+// without bars, variables or program.
+#include "FormulaFuzzEngine.h"
 #include "formula/library/TIndicator.h"
 #include "formula/runtime/TGS.h"
 
@@ -66,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Shape shape{data[0], data[1]};
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    TGS master;
-    master.SetMessageSink([](const std::string&) {});
+    static const auto masterEngine = zepora::fuzz::quietEngine();
+    static const auto paneEngine = zepora::fuzz::quietEngine(masterEngine.get());
+    TGS& master = *masterEngine;
+    TGS& pane = *paneEngine;
+    zepora::fuzz::emptyEngine(master);
+    zepora::fuzz::emptyEngine(pane);
     feed(master, shape);
-    TGS pane(&master);
-    pane.SetMessageSink([](const std::string&) {});
     if (pane.CompileText(text)) {
         pane.Run(); // a second run over the variables the first left behind
         master.PutValue("close", true, 1.5);

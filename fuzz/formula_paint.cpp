@@ -1,7 +1,9 @@
 // Random formulas with drawing functions run over random bars and painted into a small image. The
 // first bytes choose the pane (size, axes, styles, spacing, first bar, cursor), the bars (raw doubles:
 // any value, NaN and infinities included) and a few drawing statements built from the input; the
-// rest is formula text of its own. Line objects of every kind are anchored anywhere.
+// rest is formula text of its own. Line objects of every kind are anchored anywhere. One engine serves
+// every input, emptied of bars and program before each.
+#include "FormulaFuzzEngine.h"
 #include "formula/paint/TGSPainter.h"
 #include "formula/runtime/TGS.h"
 
@@ -164,8 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int cursorRow = static_cast<std::int8_t>(in.byte()) * 2;
     const int cursorCol = static_cast<std::int8_t>(in.byte()) * 2;
 
-    TGS engine;
-    engine.SetMessageSink([](const std::string&) {});
+    static const auto shared = zepora::fuzz::quietEngine();
+    TGS& engine = *shared;
+    zepora::fuzz::emptyEngine(engine);
     feedBars(engine, in);
     TGSPainter painter(engine);
     chooseSettings(painter, engine, in);

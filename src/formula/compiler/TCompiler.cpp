@@ -108,8 +108,6 @@ bool TCompiler::compileLine(const std::string& raw)
             break;
         if (!compileStatement(statements[k]))
             return false;
-        if (m_code.size() > static_cast<std::size_t>(kMaxCodeLines))
-            return fail(lineError("编译后的代码超过 " + std::to_string(kMaxCodeLines) + " 行的上限!"), false);
     }
     return true;
 }

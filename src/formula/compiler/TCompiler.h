@@ -43,10 +43,10 @@ private:
     // The temporary that holds the text: an earlier one, or a new one whose code lines are written now.
     bool temporaryFor(std::string text, bool lineForm, std::string& name);
     bool lowerExpression(const std::string& line, const std::string& style);
-    void reduceTokens(std::vector<std::string>& tokens);
+    bool reduceTokens(std::vector<std::string>& tokens);
     std::string findTempFor(const std::string& text) const;
     std::string newTempName(bool lineForm);
-    void appendCode(std::string line);
+    bool appendCode(std::string line);
     std::string restoreQuote(std::string text) const;
     std::string lineError(const std::string& utf8Message) const;
     bool fail(std::string text, bool show);

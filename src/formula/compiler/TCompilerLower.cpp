@@ -59,16 +59,43 @@ bool alternates(const std::vector<Token>& tokens)
     return true;
 }
 
-// Function names are the run of letters A-Z directly before the "(" (never the second byte of a
-// two-byte character); an empty run makes a plain group.
-std::size_t functionNameStart(const std::string& expr, std::size_t open)
-{
-    const std::vector<bool> trail = text::TrailMask(std::string_view(expr).substr(0, open));
-    std::size_t start = open;
-    while (start > 0 && expr[start - 1] >= 'A' && expr[start - 1] <= 'Z' && !trail[start - 1])
-        --start;
-    return start;
-}
+// Bytes appended to a text one at a time with the flag TrailMask would give each (true for the second
+// byte of a two-byte character), so a name's start can be found without scanning the text again.
+class MarkedText {
+public:
+    void append(std::string_view bytes)
+    {
+        for (const char ch : bytes) {
+            const auto byte = static_cast<unsigned char>(ch);
+            const bool trail = m_pendingLead && byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+            m_pendingLead = !trail && byte >= 0x81 && byte <= 0xFE;
+            m_text.push_back(ch);
+            m_trail.push_back(trail);
+        }
+    }
+    void truncate(std::size_t size)
+    {
+        m_text.resize(size);
+        m_trail.resize(size);
+        const auto last = size == 0 ? 0 : static_cast<unsigned char>(m_text.back());
+        m_pendingLead = size > 0 && !m_trail.back() && last >= 0x81 && last <= 0xFE;
+    }
+    // Function names are the run of letters A-Z directly before the "(" (never the second byte of a
+    // two-byte character); an empty run makes a plain group.
+    std::size_t nameStart(std::size_t open) const
+    {
+        std::size_t start = open;
+        while (start > 0 && m_text[start - 1] >= 'A' && m_text[start - 1] <= 'Z' && !m_trail[start - 1])
+            --start;
+        return start;
+    }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+    std::vector<bool> m_trail;
+    bool m_pendingLead = false;
+};
 
 } // namespace
 
@@ -84,8 +111,12 @@ std::string TCompiler::newTempName(bool lineForm)
     return name;
 }
 
-void TCompiler::appendCode(std::string line)
+// Every code line is counted as it is made, so a text far beyond the limit is refused after that many
+// lines, not after its whole statement has been lowered.
+bool TCompiler::appendCode(std::string line)
 {
+    if (m_code.size() >= static_cast<std::size_t>(kMaxCodeLines))
+        return fail(lineError("编译后的代码超过 " + std::to_string(kMaxCodeLines) + " 行的上限!"), false);
     const int index = static_cast<int>(m_code.size());
     const std::string name = text::HeadName(text::SplitHead(line, false).head);
     if (!name.empty()) {
@@ -96,6 +127,7 @@ void TCompiler::appendCode(std::string line)
     if (at != std::string::npos)
         m_rightSides[line.substr(at + 2)].push_back(index);
     m_code.push_back(std::move(line));
+    return true;
 }
 
 // The name of the first code line whose whole right side (after its first ":=") is the text, as long as
@@ -143,18 +175,30 @@ bool TCompiler::lowerArguments(const std::string& name, const std::string& conte
 }
 
 // Innermost groups first, leftmost first: each call or parenthesised group becomes a temporary until
-// the expression is a single call, a single group's content, or free of parentheses.
+// the expression is a single call, a single group's content, or free of parentheses. The groups close in
+// the order of their ")" in the text, so one walk with a stack of open positions lowers them all; the
+// text before the walk's position is kept with the temporaries already in place.
 bool TCompiler::reduceGroups(std::string& expr, bool hasHead)
 {
-    for (std::size_t close = expr.find(')'); close != std::string::npos; close = expr.find(')')) {
-        const std::size_t open = expr.rfind('(', close);
-        if (open == std::string::npos)
+    MarkedText done;
+    std::vector<std::size_t> opens;
+    for (std::size_t close = 0; close < expr.size(); ++close) {
+        const char ch = expr[close];
+        if (ch != ')') {
+            if (ch == '(')
+                opens.push_back(done.text().size());
+            done.append(std::string_view(&ch, 1));
+            continue;
+        }
+        if (opens.empty())
             return fail(lineError("括号不配匹"), false);
-        const std::size_t nameStart = functionNameStart(expr, open);
-        const std::string name = expr.substr(nameStart, open - nameStart);
+        const std::size_t open = opens.back();
+        opens.pop_back();
+        const std::size_t nameStart = done.nameStart(open);
+        const std::string name = done.text().substr(nameStart, open - nameStart);
         if (!name.empty() && !m_funcs.HasImplementation(name))
             return fail(core::Utf8ToGbk("第" + std::to_string(m_line + 1) + "行 函数:" + name + " 尚不支持!"), true);
-        const std::string content = expr.substr(open + 1, close - open - 1);
+        const std::string content = done.text().substr(open + 1);
         const bool atStart = nameStart == 0;
         const bool atEnd = close + 1 == expr.size();
         const int operators = text::CountOperators(content);
@@ -174,55 +218,72 @@ bool TCompiler::reduceGroups(std::string& expr, bool hasHead)
         std::string temp;
         if (!temporaryFor(call, !hasHead && (atStart || (!atEnd && expr[close + 1] == ',')), temp))
             return false;
-        expr.replace(nameStart, close - nameStart + 1, temp);
+        done.truncate(nameStart);
+        done.append(temp);
     }
+    expr = done.text();
     return true;
 }
 
 bool TCompiler::lowerExpression(const std::string& line, const std::string& style)
 {
     const text::HeadSplit head = text::SplitHead(line, false);
-    if (text::CountOperators(head.expr) <= 1) {
-        appendCode(head.head + head.expr + style);
-        return true;
-    }
+    if (text::CountOperators(head.expr) <= 1)
+        return appendCode(head.head + head.expr + style);
     std::vector<Token> tokens = tokenize(head.expr);
     if (!alternates(tokens))
         return fail(lineError("运算符不配匹!"), false);
     std::vector<std::string> texts;
     for (Token& token : tokens)
         texts.push_back(std::move(token.text));
-    reduceTokens(texts);
+    if (!reduceTokens(texts))
+        return false;
     std::string expr;
     for (const std::string& token : texts)
         expr += token;
-    appendCode(head.head + expr + style);
-    return true;
+    return appendCode(head.head + expr + style);
 }
 
 // Precedence, highest first: "*" "/"; "+" "-"; then "^", "<", "<=", ">=", ">", "=", "|", "&" each a
-// level of its own. The last operator is left for the statement's own line.
-void TCompiler::reduceTokens(std::vector<std::string>& tokens)
+// level of its own. The last operator is left for the statement's own line. Each level is one walk from
+// left to right; a reduced pair is unlinked from the chain rather than erased from the vector, which
+// would move every token after it.
+bool TCompiler::reduceTokens(std::vector<std::string>& tokens)
 {
     static const std::array<std::vector<std::string>, 10> kLevels = {{
         {"*", "/"}, {"+", "-"}, {"^"}, {"<"}, {"<="}, {">="}, {">"}, {"="}, {"|"}, {"&"},
     }};
+    const std::size_t end = tokens.size();
+    std::vector<std::size_t> next(end);
+    for (std::size_t i = 0; i < end; ++i)
+        next[i] = i + 1;
+    std::size_t live = end;
     for (const std::vector<std::string>& level : kLevels) {
-        std::size_t i = 1;
-        while (tokens.size() > 3 && i < tokens.size()) {
+        std::size_t left = 0;
+        while (live > 3 && next[left] < end) {
+            const std::size_t op = next[left];
+            const std::size_t right = next[op];
             bool inLevel = false;
-            for (const std::string& op : level)
-                inLevel = inLevel || tokens[i] == op;
+            for (const std::string& name : level)
+                inLevel = inLevel || tokens[op] == name;
             if (!inLevel) {
-                i += 2;
+                left = right;
                 continue;
             }
             const std::string temp = newTempName(false);
-            appendCode(temp + ":=" + tokens[i - 1] + tokens[i] + tokens[i + 1]);
-            tokens[i - 1] = temp;
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            if (!appendCode(temp + ":=" + tokens[left] + tokens[op] + tokens[right]))
+                return false;
+            tokens[left] = temp;
+            next[left] = next[right];
+            live -= 2;
         }
     }
+    std::vector<std::string> kept;
+    kept.reserve(live);
+    for (std::size_t i = 0; i < end; i = next[i])
+        kept.push_back(std::move(tokens[i]));
+    tokens = std::move(kept);
+    return true;
 }
 
 } // namespace zepora::formula

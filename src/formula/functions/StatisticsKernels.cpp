@@ -1,5 +1,6 @@
 #include "formula/functions/StatisticsKernels.h"
 
+#include "formula/functions/FlatWindows.h"
 #include "formula/functions/Operand.h"
 
 #include <cmath>
@@ -115,6 +116,7 @@ void statistic(Statistic kind, std::span<const double> x, int n, std::span<doubl
         for (std::size_t i = first; i < x.size(); ++i)
             y[i] *= scale;
     }
+    setFlatWindows(x, n, first, y, [](std::size_t) { return 0.0; });
     for (std::size_t i = 0; i + 1 < width; ++i)
         y[i] = y[width - 1];
 }

@@ -1,5 +1,6 @@
 #include "formula/functions/WindowKernels.h"
 
+#include "formula/functions/FlatWindows.h"
 #include "formula/functions/Operand.h"
 #include "formula/functions/Recurrence.h"
 
@@ -84,13 +85,16 @@ void ma(std::span<const double> x, int n, std::span<double> y)
         s += x[i];
         y[i] = s / static_cast<double>(i + 1);
     }
-    if (ramp == size)
+    if (ramp == size) {
+        setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
         return;
+    }
     const auto width = static_cast<std::size_t>(n);
     const double inverse = 1.0 / n;
     s += x[width - 1];
     y[width - 1] = s * inverse;
     slidingSum(x.data(), y.data(), width, size, width, s, inverse);
+    setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
 }
 
 void ema(std::span<const double> x, int n, std::span<double> y)
@@ -141,6 +145,7 @@ void wma(std::span<const double> x, int n, std::span<double> y)
             weighted += static_cast<double>(n - t) * x[i - t];
         y[i] = weighted / (static_cast<double>(n) * (n + 1.0) / 2.0);
     }
+    setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
 }
 
 void xma(std::span<const double> x, int n, std::span<double> y)
@@ -151,9 +156,12 @@ void xma(std::span<const double> x, int n, std::span<double> y)
         const Index from = std::max<Index>(0, i - h);
         const Index to = std::min<Index>(size - 1, i + h);
         double s = 0.0;
-        for (Index k = from; k <= to; ++k)
+        bool flat = true;
+        for (Index k = from; k <= to; ++k) {
             s += x[k];
-        y[i] = s / static_cast<double>(to - from + 1);
+            flat = flat && x[k] == x[from];
+        }
+        y[i] = flat ? x[from] : s / static_cast<double>(to - from + 1);
     }
 }
 
@@ -164,6 +172,9 @@ void forecast(std::span<const double> x, int n, std::span<double> y)
     ma(x, n, mean);
     for (std::size_t i = 0; i < x.size(); ++i)
         y[i] = 3.0 * y[i] - 2.0 * mean[i];
+    // With N <= 0 the weighted mean is 0 (see wma), so a flat window has no value of its own then.
+    if (n > 0)
+        setFlatWindows(x, n, 0, y, [&](std::size_t i) { return x[i]; });
 }
 
 void slope(std::span<const double> x, int n, std::span<double> y)
@@ -180,6 +191,7 @@ void slope(std::span<const double> x, int n, std::span<double> y)
         const double spread = k * (k * k - 1.0) / 12.0;
         y[i] = safeDiv(cross, spread);
     }
+    setFlatWindows(x, n, 0, y, [](std::size_t) { return 0.0; });
 }
 
 void sum(std::span<const double> x, int n, std::span<double> y)
@@ -192,6 +204,7 @@ void sum(std::span<const double> x, int n, std::span<double> y)
         y[i] = s;
     }
     slidingSum(x.data(), y.data(), width, size, width, s, 1.0);
+    setFlatWindows(x, n, 0, y, [&](std::size_t i) { return static_cast<double>(std::min(i + 1, width)) * x[i]; });
 }
 
 void ref(std::span<const double> x, int n, std::span<double> y)

@@ -36,8 +36,8 @@ std::string formatValue(double v)
 
 void WriteTable(const TGS& engine, const std::function<void(const std::string&)>& write)
 {
-    std::vector<const Tbian*> columns;
-    for (const auto& s : engine.DataSeries()) columns.push_back(s.get());
+    // The bars as the formula left them: a pane's formula writes prices into its own copies.
+    std::vector<const Tbian*> columns = engine.DataSeriesAsRun();
     for (const auto& s : engine.Variables()) columns.push_back(s.get());
 
     for (const auto& line : engine.CodeList()) write(line + "\r\n");

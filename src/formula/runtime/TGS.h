@@ -92,6 +92,9 @@ public:
 
     const std::vector<std::unique_ptr<Tbian>>& DataSeries() const;
     const std::vector<std::unique_ptr<Tbian>>& Variables() const { return m_variables; }
+    // The data series in their order as the last run left them: where the formula assigned to one
+    // (H:=H*2), its own copy holding what it wrote.
+    std::vector<const Tbian*> DataSeriesAsRun() const;
 
     // ---- constants list ("name=value" texts)
     const std::vector<std::string>& Constants() const { return m_constants; }

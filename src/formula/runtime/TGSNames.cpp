@@ -113,6 +113,17 @@ Tbian* TGS::shadowOf(Tbian& shared)
     return copy;
 }
 
+std::vector<const Tbian*> TGS::DataSeriesAsRun() const
+{
+    std::vector<const Tbian*> series;
+    series.reserve(m_shared->series.size());
+    for (const auto& s : m_shared->series) {
+        const Tbian* copy = m_shadowIndex.empty() ? nullptr : findIn(m_shadowIndex, s->name());
+        series.push_back(copy ? copy : s.get());
+    }
+    return series;
+}
+
 void TGS::freeShadows()
 {
     m_shadowIndex.clear();

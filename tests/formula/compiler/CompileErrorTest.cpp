@@ -76,6 +76,19 @@ TEST(CompileErrors, aProgramBeyondTheCodeLineLimitIsRefused)
     EXPECT_EQ(compileUtf8(eightThousand).result.error, "第 1001 行:编译后的代码超过 1000 行的上限!");
 }
 
+// The limit is counted as code lines are made: a statement far beyond it is refused where it reaches the
+// limit, before the rest of it is lowered (the unknown function at its end is never looked at).
+TEST(CompileErrors, theLimitStopsAStatementWhereItIsReached)
+{
+    std::string source = "X:=C";
+    for (int i = 1; i <= 1001; ++i)
+        source += "+MA(C," + std::to_string(i) + ")";
+    source += "+FOO(C)";
+    const testing::Compiled out = compileUtf8(source);
+    EXPECT_EQ(out.result.error, "第 1 行:编译后的代码超过 1000 行的上限!");
+    EXPECT_TRUE(out.shown.empty()) << out.shown.front();
+}
+
 TEST(CompileErrors, commentsOnlyCompileToNoCode)
 {
     const testing::Compiled out = compileUtf8("* first\n# second\n   \n");

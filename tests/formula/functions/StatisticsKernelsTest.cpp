@@ -61,12 +61,13 @@ TEST(StatisticsKernels, singleBarWindowDividesByZeroToZero)
 }
 
 // The mean is the running sum over the window divided by N, the sum kept by adding the new bar and
-// then taking off the one that left. With X = 1e16, 1, 1 and N = 2 the sum at bar 1 rounds to 1e16
-// (1e16 + 1 is not a double); at bar 2 it becomes (1e16 + 1) - 1e16 = 0, so the mean is 0 and the
-// squared deviations of 1 and 1 add up to 2. Taking off first, (1e16 - 1e16) + 1, would give 0.5.
+// then taking off the one that left. With X = 1e16, 1, 3 and N = 2 the sum at bar 1 rounds to 1e16
+// (1e16 + 1 is not a double); at bar 2 the change 3 - 1e16 rounds to an even neighbour and the sum
+// becomes 4, so the mean is 2 and the squared deviations of 1 and 3 add up to 2. Taking off first,
+// (1e16 - 1e16) + 3, would give a mean of 1.5 and 2.5.
 TEST(StatisticsKernels, meanFollowsTheRunningSumAddThenDrop)
 {
-    const std::vector<double> x{1e16, 1, 1};
+    const std::vector<double> x{1e16, 1, 3};
     std::vector<double> y(3, -1.0);
     kernels::statistic(Statistic::DevSq, x, 2, y);
     EXPECT_EQ(2.0, y[2]) << "DEVSQ(X,2) at bar 2";

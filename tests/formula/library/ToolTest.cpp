@@ -2,6 +2,7 @@
 #include "formula/library/FormulaFile.h"
 #include "formula/library/TableExport.h"
 #include "formula/runtime/TGS.h"
+#include "formula/support/TableColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,33 @@ TEST_F(ZeporaFormulaTool, runBinAndTableGiveTheEnginesExport)
     std::string written;
     ASSERT_TRUE(ReadTextFile(path("t.txt"), written));
     EXPECT_EQ(written, expected) << "the file is the GBK export, byte for byte";
+}
+
+// A formula writing the prices writes its own copies of them, and the table shows what it wrote.
+TEST_F(ZeporaFormulaTool, tableShowsThePricesTheFormulaWrote)
+{
+    write("f.wfc", "X:=C; H:=H*2; L:=L-1; V:=MA(C,3);\r\n");
+    write("bars.csv", kCsv);
+    ASSERT_EQ(runTool({"bin", "--csv", qpath("bars.csv"), qpath("f.wfc"), "-o", qpath("d.bin")}).exitCode, 0);
+    const Result table = runTool({"table", qpath("d.bin")});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    auto columns = zepora::formula::testkit::tableColumns(table.out);
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } expected[] = {
+        {"high", {21.6, 22.4, 22.6, 21.8}},
+        {"low", {8.6, 9.4, 9.6, 9.1}},
+        {"vol", {10.5, 10.75, 32.2 / 3, 31.9 / 3}},
+        {"close", {10.5, 11.0, 10.7, 10.2}},
+        {"x", {10.5, 11.0, 10.7, 10.2}},
+    };
+    for (const auto& column : expected) {
+        const std::vector<double>& printed = columns[column.name];
+        ASSERT_EQ(printed.size(), column.values.size()) << column.name << "\n" << table.out;
+        for (std::size_t i = 0; i < printed.size(); ++i)
+            EXPECT_NEAR(printed[i], column.values[i], 1e-6) << column.name << " at bar " << i;
+    }
 }
 
 TEST_F(ZeporaFormulaTool, aRunThatStopsEarlyStillPrintsTheTableAndSaysWhy)

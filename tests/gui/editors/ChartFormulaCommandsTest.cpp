@@ -11,6 +11,7 @@
 #include "formula/library/TableExport.h"
 #include "formula/library/TextUtil.h"
 #include "formula/runtime/TGS.h"
+#include "formula/support/TableColumns.h"
 #include "gui/editors/EditorHarness.h"
 #include "gui/support/GuiHarness.h"
 
@@ -173,6 +174,48 @@ TEST(ChartFormulaCommands, exportWritesThePanesDataTable)
     ASSERT_TRUE(c.commands.ExportData(1));
     EXPECT_EQ(prompts.proposedFiles.value(0), home.file(u("XAU_日线_MACD.txt")));
     EXPECT_EQ(fileBytes(home.file(u("t.txt"))).toStdString(), formula::FormatTable(c.gp->Engine(1)));
+}
+
+// A pane's formula writes prices into its own copies; the export shows what it wrote, the bars stay.
+TEST(ChartFormulaCommands, exportShowsThePricesThePanesFormulaWrote)
+{
+    test::TerminalHome home;
+    test::EditorPrompts prompts;
+    Chart c({"MACD"});
+    std::vector<double> vol(60);
+    for (int i = 0; i < 60; ++i)
+        vol[static_cast<std::size_t>(i)] = 1000 + 10 * i;
+    c.gp->LoadSeries("vol", vol.data(), 60, true);
+    home.writeFile(u("p.WFC"), "X:=C; H:=H*2; L:=L-1; V:=MA(C,3);\r\n");
+    prompts.files = {home.file(u("p.WFC")), home.file(u("t.txt"))};
+    ASSERT_TRUE(c.commands.OpenFormula(1));
+    ASSERT_TRUE(c.commands.ExportData(1));
+
+    auto columns = formula::testkit::tableColumns(fileBytes(home.file(u("t.txt"))).toStdString());
+    const formula::TGS& bars = c.gp->Engine(0);
+    auto shared = [&](const char* name) {
+        const formula::Tbian* s = nullptr;
+        for (const auto& series : bars.DataSeries())
+            if (series->name() == name)
+                s = series.get();
+        return s ? std::vector<double>(s->values(), s->values() + s->count()) : std::vector<double>{};
+    };
+    const std::vector<double> high = shared("high"), low = shared("low"), close = shared("close");
+    ASSERT_EQ(high.size(), 60u);
+    ASSERT_EQ(shared("vol"), vol) << "the chart's own bars are left as they were";
+    ASSERT_EQ(columns["high"].size(), 60u);
+    ASSERT_EQ(columns["low"].size(), 60u);
+    ASSERT_EQ(columns["vol"].size(), 60u);
+    for (std::size_t i = 0; i < 60; ++i) {
+        const double from = static_cast<double>(i >= 2 ? i - 2 : 0);
+        double mean = 0;
+        for (std::size_t k = static_cast<std::size_t>(from); k <= i; ++k)
+            mean += close[k];
+        mean /= static_cast<double>(i) - from + 1;
+        EXPECT_NEAR(columns["high"][i], high[i] * 2, 1e-6) << "bar " << i;
+        EXPECT_NEAR(columns["low"][i], low[i] - 1, 1e-6) << "bar " << i;
+        EXPECT_NEAR(columns["vol"][i], mean, 1e-6) << "bar " << i;
+    }
 }
 
 TEST(ChartFormulaCommands, failuresAreToldAndCancelledDialogsDoNothing)
