@@ -2,29 +2,18 @@
 // the table in byte order, and a save and reload giving the same table.
 #include "core/DebugLog.h"
 #include "serial/TSYSResources.h"
+#include "serial/TSerializer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using zepora::serial::TResItem;
 using zepora::serial::TSYSResources;
 
 namespace {
-
-const std::string& scratchFile(const char* tag)
-{
-    static std::string paths[2];
-    std::string& path = paths[tag[0] == 'o'];
-    if (path.empty()) {
-        path = "/tmp/zepora-fuzz-" + std::string(tag) + "-" + std::to_string(::getpid()) + ".lng";
-        std::atexit([] { for (auto& p : paths) if (!p.empty()) std::remove(p.c_str()); });
-    }
-    return path;
-}
 
 void check(bool condition)
 {
@@ -37,27 +26,47 @@ bool ordered(const TResItem& a, const TResItem& b)
     return c < 0 || (c == 0 && a.ResID <= b.ResID);
 }
 
+// A file in memory, made once: the table reads it by name through the same file reader, without a disk
+// write per input.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* name) : m_fd(::memfd_create(name, 0))
+    {
+        check(m_fd >= 0);
+        m_path = "/proc/self/fd/" + std::to_string(m_fd);
+    }
+    const std::string& path() const { return m_path; }
+    void fill(const void* data, std::size_t size) const
+    {
+        // Written over the old bytes, then cut: the file's pages are reused rather than freed and cleared.
+        check(size == 0 || ::pwrite(m_fd, data, size, 0) == static_cast<ssize_t>(size));
+        check(::ftruncate(m_fd, static_cast<off_t>(size)) == 0);
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     zepora::core::SetLogFilePath("/dev/null");
-    const std::string& in = scratchFile("in");
-    if (FILE* f = std::fopen(in.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    TSYSResources table;
-    table.FileName = in;
+    static const MemoryFile in("language-in"), out("language-out");
+    static TSYSResources table, again;
+    in.fill(data, size);
+    table.FileName = in.path();
     table.LoadFromFile();
     check(table.Count() >= 74);
     for (int i = 1; i < table.Count(); ++i) check(ordered(*table.Items(i - 1), *table.Items(i)));
     check(!table.GetTextByCode("", 10003, "").empty());
 
-    TSYSResources again;
-    again.FileName = scratchFile("out");
-    table.FileName = again.FileName;
-    check(table.SaveToFile());
+    // What SaveToFile writes, read back.
+    zepora::serial::TSerializer writer;
+    for (int i = 0; i < table.Count(); ++i) writer.WriteObject(*table.Items(i));
+    out.fill(writer.stream().data(), writer.stream().size());
+    again.FileName = out.path();
     again.LoadFromFile();
     check(again.Count() == table.Count());
     for (int i = 0; i < table.Count(); ++i) {

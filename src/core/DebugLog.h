@@ -5,7 +5,9 @@
 
 namespace zepora::core {
 
-// Appends "<local date time>;<message>\r\n" to the debug log. Never throws; a write that fails is lost.
+// Appends "<local date time>;<message>\r\n" to the debug log, the user part of every address in the
+// message shown as "***". The log is created readable by its owner only; at 4 MiB it is moved to
+// "<log>.1" (replacing the one before) and starts anew. Never throws; a write that fails is lost.
 void WriteLog(std::string_view message);
 
 // printf-style WriteLog.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -56,9 +57,12 @@ std::string DataDir()
         dir = app;
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         dir = std::string(xdg) + "/zepora";
+    } else if (const char* h = std::getenv("HOME"); h && *h) {
+        dir = std::string(h) + "/.local/share/zepora";
     } else {
-        const char* h = std::getenv("HOME");
-        dir = std::string(h ? h : "/tmp") + "/.local/share/zepora";
+        // Never a folder in the shared temporary directory: anyone could make it first and read or plant
+        // the account's files.
+        throw std::runtime_error("no folder for the program's files: HOME is not set (set ZEPORA_HOME to one)");
     }
     std::error_code ec;
     fs::create_directories(dir, ec);

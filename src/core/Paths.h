@@ -12,7 +12,7 @@ std::string ProgramName();
 
 // Where the program writes its files: ZEPORA_HOME when set; else AppDir when writable and not an installed
 // program folder (bin/ beside share/zepora); else $XDG_DATA_HOME/zepora (or ~/.local/share/zepora).
-// Created on first use.
+// Created on first use. Throws std::runtime_error (naming ZEPORA_HOME) when none of them is known.
 std::string DataDir();
 
 // Where read-only shipped files are found: `name` next to the executable, else in the installed

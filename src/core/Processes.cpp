@@ -28,7 +28,7 @@ fs::path executableOf(pid_t pid)
     return ec ? fs::path() : exe;
 }
 
-// Walks /proc and calls `match` with each readable process's executable until it answers true.
+// Walks /proc and calls `match` with each readable process's id and executable until it answers true.
 template <typename Match>
 pid_t findProcess(Match match)
 {
@@ -42,7 +42,7 @@ pid_t findProcess(Match match)
         if (pid <= 0 || *end != '\0') continue;
         if (++seen > kMaxProcesses) break;
         const fs::path exe = executableOf(static_cast<pid_t>(pid));
-        if (!exe.empty() && match(exe)) {
+        if (!exe.empty() && match(static_cast<pid_t>(pid), exe)) {
             found = static_cast<pid_t>(pid);
             break;
         }
@@ -68,26 +68,44 @@ bool waitForExit(int pidfd, int waitMs)
     return rc > 0;
 }
 
+// A pid file descriptor of the first running companion named `exeName` in `folder`, or -1. The
+// descriptor is taken first and the process's identity checked after it: while the process behind the
+// descriptor still runs its id cannot have been handed on, so what was checked is what will be signalled.
+int openCompanion(std::string_view exeName, const fs::path& folder)
+{
+    const auto companion = [&](const fs::path& exe) {
+        return SameText(exe.filename().string(), exeName) && sameFolder(exe.parent_path(), folder);
+    };
+    int pidfd = -1;
+    findProcess([&](pid_t pid, const fs::path& seen) {
+        if (!companion(seen)) return false;
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (fd < 0) {
+            WriteLogFmt("KillProcessByName: cannot watch process %d (errno %d)", static_cast<int>(pid), errno);
+            return false;
+        }
+        pollfd ended{fd, POLLIN, 0};
+        if (companion(executableOf(pid)) && ::poll(&ended, 1, 0) == 0) {
+            pidfd = fd;
+            return true;
+        }
+        ::close(fd);
+        return false;
+    });
+    return pidfd;
+}
+
 } // namespace
 
 pid_t FindProcessByName(std::string_view exeName)
 {
-    return findProcess([&](const fs::path& exe) { return SameText(exe.filename().string(), exeName); });
+    return findProcess([&](pid_t, const fs::path& exe) { return SameText(exe.filename().string(), exeName); });
 }
 
 bool KillProcessByName(std::string_view exeName, int waitMs)
 {
-    const fs::path ownFolder = AppDir();
-    const pid_t pid = findProcess([&](const fs::path& exe) {
-        return SameText(exe.filename().string(), exeName) && sameFolder(exe.parent_path(), ownFolder);
-    });
-    if (pid == 0) return false;
-    // A pid file descriptor pins the process: a recycled pid can never receive the kill.
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0) {
-        WriteLogFmt("KillProcessByName: cannot watch process %d (errno %d)", static_cast<int>(pid), errno);
-        return false;
-    }
+    const int pidfd = openCompanion(exeName, AppDir());
+    if (pidfd < 0) return false;
     bool ended = waitForExit(pidfd, waitMs);
     if (!ended && ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0)
         ended = waitForExit(pidfd, 5000);

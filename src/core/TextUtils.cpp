@@ -1,5 +1,7 @@
 #include "core/TextUtils.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 namespace zepora::core {
@@ -98,9 +100,20 @@ std::string NormalizeUrl(std::string_view address)
 {
     if (address.empty())
         return {};
-    if (address.find("http") != std::string_view::npos)
-        return std::string(address);
-    return "http://" + std::string(address);
+    // A scheme is letters, digits, "+", "-" and "." up to a colon; a colon followed by a digit is a
+    // host's port ("localhost:8080"), not one.
+    std::size_t end = 0;
+    const auto schemeChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    };
+    while (end < address.size() && schemeChar(address[end])) ++end;
+    const bool hasScheme = end > 0 && std::isalpha(static_cast<unsigned char>(address[0])) && end < address.size() &&
+                           address[end] == ':' &&
+                           !(end + 1 < address.size() && std::isdigit(static_cast<unsigned char>(address[end + 1])));
+    if (!hasScheme)
+        return "http://" + std::string(address);
+    const std::string_view scheme = address.substr(0, end);
+    return SameText(scheme, "http") || SameText(scheme, "https") ? std::string(address) : std::string();
 }
 
 } // namespace zepora::core

@@ -31,8 +31,8 @@ bool IsIdNumber(std::string_view text);
 // More than 6 characters, each a digit or "-".
 bool IsPhoneNumber(std::string_view text);
 
-// The address a browser is given: "http://" is put in front unless the text contains "http";
-// an empty address stays empty (nothing is opened).
+// The address a browser is given: "http://" is put in front of an address without a scheme; one with
+// a scheme other than http or https, like an empty one, gives an empty address (nothing is opened).
 std::string NormalizeUrl(std::string_view address);
 
 } // namespace zepora::core

@@ -28,7 +28,7 @@ QString raw(const ReportCell& cell)
                                : QString::fromStdString(core::FormatDateTime("yyyy-mm-dd hh:nn:ss", cell.value, '-'));
     case ReportCell::Kind::Text: break;
     }
-    return cell.text;
+    return SpreadsheetText(cell.text);
 }
 
 class Csv {
@@ -38,6 +38,12 @@ public:
         QStringList q;
         for (const QString& f : fields) q << quoted(f);
         m_out += q.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    void texts(const QStringList& fields)
+    {
+        QStringList safe;
+        for (const QString& f : fields) safe << SpreadsheetText(f);
+        line(safe);
     }
     void cells(const std::vector<ReportCell>& row)
     {
@@ -57,10 +63,10 @@ private:
 
 void writeTable(Csv& csv, const ReportTable& t)
 {
-    if (!t.heading.isEmpty()) csv.line({t.heading});
-    if (t.hasHeader()) csv.line(QStringList(t.headers.begin(), t.headers.end()));
+    if (!t.heading.isEmpty()) csv.texts({t.heading});
+    if (t.hasHeader()) csv.texts(QStringList(t.headers.begin(), t.headers.end()));
     for (const auto& row : t.rows) csv.cells(row);
-    if (!t.note.isEmpty()) csv.line({t.note});
+    if (!t.note.isEmpty()) csv.texts({t.note});
     if (t.sums) csv.cells(*t.sums);
 }
 
@@ -72,17 +78,17 @@ QByteArray ReportToCsv(const ReportDocument& doc)
     for (const ReportBlock& block : doc.blocks) {
         csv.gap();
         if (const auto* box = std::get_if<ReportTitleBox>(&block)) {
-            csv.line({box->title});
-            for (const auto& [label, value] : box->left) csv.line({label, value});
-            for (const auto& [label, value] : box->right) csv.line({label, value});
+            csv.texts({box->title});
+            for (const auto& [label, value] : box->left) csv.texts({label, value});
+            for (const auto& [label, value] : box->right) csv.texts({label, value});
         } else if (const auto* table = std::get_if<ReportTable>(&block)) {
             writeTable(csv, *table);
         } else {
-            csv.line({std::get<ReportParagraph>(block).text});
+            csv.texts({std::get<ReportParagraph>(block).text});
         }
     }
     if (!doc.pageFooter.empty()) csv.gap();
-    for (const ReportParagraph& p : doc.pageFooter) csv.line({p.text});
+    for (const ReportParagraph& p : doc.pageFooter) csv.texts({p.text});
     return csv.bytes();
 }
 

@@ -90,7 +90,14 @@ QByteArray html(const ReportDocument& doc)
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
     WriteReportFooter(cursor, doc);
-    return text.toHtml().toUtf8();
+    // The title comes from a layout file and the document writes it unescaped: leave it out and put it
+    // in escaped.
+    text.setMetaInformation(QTextDocument::DocumentTitle, QString());
+    QString out = text.toHtml();
+    const qsizetype head = out.indexOf(QLatin1String("<head>"));
+    if (head >= 0 && !doc.title.isEmpty())
+        out.insert(head + 6, QLatin1String("<title>") + doc.title.toHtmlEscaped() + QLatin1String("</title>"));
+    return out.toUtf8();
 }
 
 } // namespace

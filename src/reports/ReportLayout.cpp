@@ -8,13 +8,29 @@ namespace zepora::reports {
 
 namespace {
 
+// Sizes a layout may ask for: a page up to the largest paper sheets, relative column widths up to a
+// thousand times each other, numbers with up to ten decimals. A layout is a file users receive; a
+// size beyond these would only make a print that cannot be laid out or takes the memory.
+constexpr double kMaxPageMm = 2000;
+constexpr double kMaxColumnWidth = 1000;
+constexpr int kMaxDecimals = 10;
+
 bool knownFormat(const QString& f)
 {
     static const char* const plain[] = {"", "text", "money", "price", "side", "fundtype"};
     for (const char* p : plain)
         if (f == QLatin1String(p)) return true;
-    return f.startsWith(QLatin1String("number:")) || f.startsWith(QLatin1String("pattern:")) ||
-           f.startsWith(QLatin1String("date:"));
+    if (f.startsWith(QLatin1String("number:"))) {
+        bool ok = false;
+        const int decimals = f.mid(7).toInt(&ok);
+        return ok && decimals >= 0 && decimals <= kMaxDecimals;
+    }
+    return f.startsWith(QLatin1String("pattern:")) || f.startsWith(QLatin1String("date:"));
+}
+
+bool within(double v, double lo, double hi)
+{
+    return v >= lo && v <= hi; // false for NaN too
 }
 
 std::vector<LayoutLine> readLines(const QJsonArray& array)
@@ -43,7 +59,7 @@ bool readColumns(const QJsonArray& array, std::vector<LayoutColumn>& columns, QS
             error = QStringLiteral("a column without a value");
             return false;
         }
-        if (!knownFormat(c.format) || c.width <= 0) {
+        if (!knownFormat(c.format) || !(c.width > 0) || c.width > kMaxColumnWidth) {
             error = QStringLiteral("column %1: bad format or width").arg(c.value);
             return false;
         }
@@ -131,8 +147,8 @@ bool ParseLayout(const QByteArray& json, ReportLayout& layout, QString& error)
     read.pageWidthMm = page.value("width").toDouble(210);
     read.pageHeightMm = page.value("height").toDouble(297);
     read.marginMm = page.value("margin").toDouble(10);
-    if (read.pageWidthMm < 50 || read.pageHeightMm < 50 || read.marginMm < 0 ||
-        read.marginMm * 4 > std::min(read.pageWidthMm, read.pageHeightMm)) {
+    if (!within(read.pageWidthMm, 50, kMaxPageMm) || !within(read.pageHeightMm, 50, kMaxPageMm) ||
+        !within(read.marginMm, 0, std::min(read.pageWidthMm, read.pageHeightMm) / 4)) {
         error = QStringLiteral("page size or margin out of range");
         return false;
     }

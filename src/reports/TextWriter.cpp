@@ -85,6 +85,32 @@ void writeTable(QStringList& out, const ReportTable& t)
     }
 }
 
+// The document with no control character in any text: a name holding an escape sequence or a line
+// break must neither drive the reader's terminal nor break the columns.
+ReportDocument cleaned(ReportDocument doc)
+{
+    const auto clean = [](QString& s) { s = WithoutControls(s, false); };
+    for (ReportBlock& block : doc.blocks) {
+        if (auto* box = std::get_if<ReportTitleBox>(&block)) {
+            clean(box->title);
+            for (auto* lines : {&box->left, &box->right})
+                for (auto& [label, value] : *lines) clean(label), clean(value);
+        } else if (auto* t = std::get_if<ReportTable>(&block)) {
+            clean(t->heading), clean(t->note);
+            for (QString& h : t->headers) clean(h);
+            for (auto& row : t->rows)
+                for (ReportCell& c : row) clean(c.text);
+            if (t->sums)
+                for (ReportCell& c : *t->sums) clean(c.text);
+        } else {
+            auto& p = std::get<ReportParagraph>(block);
+            p.text = WithoutControls(p.text, true);
+        }
+    }
+    for (ReportParagraph& p : doc.pageFooter) p.text = WithoutControls(p.text, true);
+    return doc;
+}
+
 } // namespace
 
 int DisplayWidth(const QString& text)
@@ -94,8 +120,9 @@ int DisplayWidth(const QString& text)
     return width;
 }
 
-QByteArray ReportToText(const ReportDocument& doc)
+QByteArray ReportToText(const ReportDocument& original)
 {
+    const ReportDocument doc = cleaned(original);
     QStringList out;
     for (const ReportBlock& block : doc.blocks) {
         if (!out.isEmpty()) out << QString();

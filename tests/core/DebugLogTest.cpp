@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sys/stat.h>
 
 using namespace zepora::core;
 using zepora::testing::TempDir;
@@ -64,4 +65,45 @@ TEST(Paths, joinAndNormalizeKeepBackslashRules)
     EXPECT_EQ(NormalizePath("a\\\\\\b"), "a\\\\b"); // one pass: a pair collapses, the third stays
     EXPECT_EQ(JoinPath({"a\\\\\\", "b"}), "a\\b");
     EXPECT_EQ(ToNativePath("dir\\Simplified.lng"), "dir/Simplified.lng");
+}
+
+TEST(DebugLog, addressesLoseTheirCredentials)
+{
+    TempDir dir;
+    const std::string path = dir.file("zepora.log");
+    LogPathGuard guard(path);
+    const struct {
+        const char *message, *logged;
+    } cases[] = {
+        {"proxy socks5://joe:s3cret@10.0.0.1:1080 failed", "proxy socks5://***@10.0.0.1:1080 failed"},
+        {"http://u:p@a@host/x?y=http://v:w@z and https://plain.example/a@b",
+         "http://***@host/x?y=http://***@z and https://plain.example/a@b"},
+        {"OpenUrl failed: https://token@example.com", "OpenUrl failed: https://***@example.com"},
+        {"no address: mail a@b.c", "no address: mail a@b.c"},
+    };
+    for (const auto& c : cases) WriteLog(c.message);
+    const std::string all = TempDir::read(path);
+    for (const auto& c : cases) EXPECT_NE(all.find(std::string(";") + c.logged + "\r\n"), std::string::npos) << c.logged;
+    for (const char* secret : {"s3cret", "token", "u:p"}) EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+}
+
+TEST(DebugLog, isOwnerOnlyAndStartsAnewAtItsSizeLimit)
+{
+    TempDir dir;
+    const std::string path = dir.file("zepora.log");
+    LogPathGuard guard(path);
+    const mode_t saved = ::umask(0);
+    WriteLog("first");
+    ::umask(saved);
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const std::string block(64 * 1024, 'x');
+    for (int i = 0; i < 70; ++i) WriteLog(block); // 4.4 MiB in all
+    const auto size = std::filesystem::file_size(path);
+    const auto moved = std::filesystem::file_size(path + ".1");
+    EXPECT_LE(moved, 4u * 1024 * 1024 + block.size() + 64);
+    EXPECT_GE(moved, 4u * 1024 * 1024);
+    EXPECT_LT(size, 1024u * 1024);
+    EXPECT_NE(TempDir::read(path + ".1").substr(0, 64).find(";first\r\n"), std::string::npos);
 }

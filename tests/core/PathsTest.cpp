@@ -77,3 +77,23 @@ TEST(Paths, buildFolderKeepsItsFilesBesideTheProgramAndHomeOverridesBoth)
     zepora::testing::TempDir::write((tmp.path() / "demo" / "Distribution.dst").string(), "d");
     EXPECT_EQ(FindShippedFile("Distribution.dst"), (tmp.path() / "demo" / "Distribution.dst").string());
 }
+
+TEST(Paths, withoutAHomeTheDataFolderIsAnErrorNamingTheSetting)
+{
+    zepora::testing::TempDir tmp;
+    const fs::path bin = tmp.path() / "usr" / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(tmp.path() / "usr" / "share" / "zepora");
+    ScopedEnv zeporaHome("ZEPORA_HOME", std::nullopt);
+    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+    AppDirOverride app(bin);
+    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        ScopedEnv unset("HOME", home);
+        try {
+            const std::string dir = DataDir();
+            ADD_FAILURE() << "a data folder without a home: " << dir;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("ZEPORA_HOME"), std::string::npos) << e.what();
+        }
+    }
+}

@@ -88,6 +88,9 @@ TEST(TextUtils, urlGetsSchemeOnlyWhenMissing)
     EXPECT_EQ(NormalizeUrl("www.example.com/fund"), "http://www.example.com/fund");
     EXPECT_EQ(NormalizeUrl("https://example.com"), "https://example.com");
     EXPECT_EQ(NormalizeUrl(""), "");
+    EXPECT_EQ(NormalizeUrl("localhost:8080/a"), "http://localhost:8080/a");
+    for (const char* other : {"file:///etc/passwd#http", "javascript:alert('http')", "xhttp://a", "Smb://h/http"})
+        EXPECT_EQ(NormalizeUrl(other), "") << other;
 }
 
 TEST(TextUtils, caseFoldingTouchesAsciiOnly)

@@ -133,6 +133,17 @@ TEST(AccountReports, layoutErrorsNameTheirPlace)
          "\"format\": \"bold\"}]}]}",
          "page footer 1: column A"},
         {"{\"page\": {\"margin\": 80}, \"bands\": []}", "margin"},
+        {"{\"page\": {\"width\": 1e9}, \"bands\": []}", "page size"},
+        {"{\"page\": {\"height\": 2001}, \"bands\": []}", "page size"},
+        {"{\"bands\": [{\"type\": \"table\", \"dataset\": \"X\", \"columns\": [{\"value\": \"A\", "
+         "\"width\": 1e300}]}]}",
+         "column A"},
+        {"{\"bands\": [{\"type\": \"table\", \"dataset\": \"X\", \"columns\": [{\"value\": \"A\", "
+         "\"format\": \"number:100000000\"}]}]}",
+         "column A"},
+        {"{\"bands\": [{\"type\": \"table\", \"dataset\": \"X\", \"columns\": [{\"value\": \"A\", "
+         "\"format\": \"number:-3\"}]}]}",
+         "column A"},
     };
     for (const auto& c : cases) {
         ReportLayout layout;

@@ -231,3 +231,67 @@ TEST_F(Exports, aRefusedQueryShowsItsNoteInThePrint)
     EXPECT_TRUE(pdf.contains(u("资金明细")));
     EXPECT_TRUE(pdf.contains(kNote)) << pdf.toStdString();
 }
+
+TEST_F(Exports, textsAreSafeToOpenInASpreadsheetAndFiguresStayFigures)
+{
+    const std::string python = test::FindProgram("python3");
+    ZEPORA_REQUIRE(!python.empty(), "python3 is needed");
+    const QString bad = QString(QChar(0xFFFD));
+    const struct {
+        QString text, csv; // the cell as written, the cell a spreadsheet reader gets
+    } cases[] = {
+        {u("=HYPERLINK(\"http://x\",\"y\")"), u("'=HYPERLINK(\"http://x\",\"y\")")},
+        {u("=1+2"), u("'=1+2")},
+        {u("+1+2"), u("'+1+2")},
+        {u("-2+3+cmd|' /C calc'!A0"), u("'-2+3+cmd|' /C calc'!A0")},
+        {u("@SUM(A1)"), u("'@SUM(A1)")},
+        {u("\t=1"), u("'") + bad + u("=1")},
+        {u("\r=1"), u("'") + bad + u("=1")},
+        {u("a\x1b[2Jb\nc"), u("a") + bad + u("[2Jb") + bad + u("c")},
+        {u("-1,234.50"), u("-1,234.50")},
+        {u("+3%"), u("+3%")},
+        {u("黄金 = 1"), u("黄金 = 1")},
+    };
+    ReportDocument doc;
+    doc.title = u("</title><script>alert(1)</script>");
+    ReportTitleBox box{u("=title"), {}, {}};
+    ReportTable table;
+    table.headers = {u("text"), u("number")};
+    for (const auto& c : cases) {
+        box.left.push_back({u("@label"), c.text});
+        table.rows.push_back({ReportCell{c.text}, ReportCell{u("(1,234.50)"), ReportCell::Kind::Number, -1234.5}});
+    }
+    doc.blocks = {box, table};
+    write(doc, ExportFormat::Csv, path("s.csv"));
+    write(doc, ExportFormat::Html, path("s.html"));
+
+    const QJsonArray rows = QJsonDocument::fromJson(run(QString::fromStdString(python), {"-c", kCsvReader, path("s.csv")}).toUtf8()).array();
+    QStringList boxValues, cells, figures;
+    for (const QJsonValue& row : rows) {
+        const QJsonArray r = row.toArray();
+        if (r.size() == 2 && r[0].toString() == u("'@label")) boxValues << r[1].toString();
+        if (r.size() == 2 && r[0].toString() != u("'@label") && r[0].toString() != u("text")) {
+            cells << r[0].toString();
+            figures << r[1].toString();
+        }
+    }
+    ASSERT_EQ(cells.size(), std::size(cases)) << QJsonDocument(rows).toJson().toStdString();
+    ASSERT_EQ(boxValues.size(), std::size(cases));
+    EXPECT_EQ(rows[0].toArray()[0].toString(), u("'=title"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cells[i], cases[i].csv) << cases[i].text.toStdString();
+        EXPECT_EQ(boxValues[i], cases[i].csv) << cases[i].text.toStdString();
+        EXPECT_EQ(figures[i], u("-1234.5"));
+    }
+
+    // Plain text: the same cells with their control characters replaced, no apostrophe.
+    const QString text = QString::fromUtf8(ReportToText(doc));
+    for (QChar c : text) EXPECT_TRUE(c == QLatin1Char('\n') || c.unicode() >= 0x20) << "control " << int(c.unicode());
+    EXPECT_TRUE(text.contains(u("a") + bad + u("[2Jb") + bad + u("c")));
+    EXPECT_TRUE(text.contains(u("=HYPERLINK(\"http://x\",\"y\")")));
+
+    // HTML: the title is text.
+    const QJsonObject html = QJsonDocument::fromJson(run(QString::fromStdString(python), {"-c", kHtmlReader, path("s.html")}).toUtf8()).object();
+    EXPECT_FALSE(html.value("tags").toArray().contains(QJsonValue(u("script"))));
+    EXPECT_TRUE(html.value("text").toString().contains(doc.title)) << html.value("text").toString().toStdString();
+}

@@ -105,6 +105,9 @@ TEST_F(Cli, queriesPrintRecordsAsJsonLines)
     EXPECT_EQ(account.lines[0]["CustId"].toString(), "DEMO2");
     EXPECT_TRUE(account.lines[0]["dtLogout"].isNull());
     EXPECT_TRUE(account.lines[0]["dtLogin"].toString().contains('T'));
+    // The stored password digest is as good as the password: the field is there, blank.
+    ASSERT_TRUE(account.lines[0].contains("password"));
+    EXPECT_EQ(account.lines[0]["password"].toString(), "");
 
     CliRun products = cli({"products"});
     ASSERT_EQ(products.code, 0);
@@ -236,6 +239,38 @@ TEST_F(Cli, worksThroughEachProxyKind)
         EXPECT_EQ(account.code, 0) << k.scheme.toStdString() << ": " << account.err.toStdString();
         CliRun quotes = cli({"quotes", "--count", "1"}, "DEMO4", "demo4", via);
         EXPECT_EQ(quotes.code, 0) << k.scheme.toStdString() << ": " << quotes.err.toStdString();
+    }
+}
+
+TEST_F(Cli, proxyPasswordFromFileOrEnvironment)
+{
+    QTemporaryDir dir;
+    test::TestProcess proxy;
+    quint16 port = 0;
+    const std::string why = startProxy(proxy, dir, "tinyproxy", "tinyproxy.conf", {"-d", "-c", "@CONF@"},
+                                       {{"USER", "cliuser"}, {"PASSWORD", "cli-Secret-1"}}, port);
+    ZEPORA_REQUIRE(why.empty(), why);
+    const QString file = dir.filePath("proxy-password");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cli-Secret-1\r\n");
+    }
+    const QStringList via = {"--proxy", "http://cliuser@127.0.0.1:" + QString::number(port)};
+    const struct {
+        const char* how;
+        QStringList global, env;
+        int code;
+    } cases[] = {
+        {"file", via + QStringList{"--proxy-password-file", file}, {}, 0},
+        {"environment", via, {"ZEPORA_PROXY_PASSWORD=cli-Secret-1"}, 0},
+        {"none", via, {}, 1},
+        {"wrong", via, {"ZEPORA_PROXY_PASSWORD=nope"}, 1},
+        {"unreadable file", via + QStringList{"--proxy-password-file", dir.filePath("missing")}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        CliRun r = cli({"account"}, "DEMO4", "demo4", c.global, c.env);
+        EXPECT_EQ(r.code, c.code) << c.how << ": " << r.err.toStdString();
     }
 }
 
@@ -406,4 +441,29 @@ TEST_F(Cli, statementWritesTheReportOfThePeriod)
         {"statement", "activity", "--from", today, "--to", today, "--format", "pdf"},
     };
     for (const QStringList& args : bad) EXPECT_EQ(cli(args, "DEMO5", "demo5").code, 2) << args.join(' ').toStdString();
+}
+
+TEST_F(Cli, statementCsvCarriesNoFormulaFromTheAccount)
+{
+    const QString name = QStringLiteral("=HYPERLINK(\"a\",\"b\")"); // within the name's 20 bytes
+    CliRun reg = cli({"register", "--name", name, "--id-card", "110101199001011234", "--area", "BJ", "--phone",
+                      "010-1234567", "--mobile", "13800000000", "--email", "=1+2", "--address", "X"},
+                     "");
+    ASSERT_EQ(reg.code, 0) << reg.err.toStdString();
+    const QString id = reg.lines.at(0)["CustId"].toString();
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("s.csv"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    CliRun run = cli({"statement", "customer", "--from", today, "--to", today, "--format", "csv", "--out", out}, id,
+                     id.toLower());
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(file.readAll());
+    // Both texts are there, each behind an apostrophe (the name quoted for its commas and quotes).
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral(",'=1+2"))) << csv.toStdString();
+    // No field anywhere starts a formula.
+    static const QRegularExpression formula(QStringLiteral("(^|,)\"?[=+@]"), QRegularExpression::MultilineOption);
+    EXPECT_FALSE(csv.contains(formula)) << csv.toStdString();
 }

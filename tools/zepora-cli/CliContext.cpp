@@ -86,6 +86,7 @@ void ParseCommandLine(int argc, char** argv, GlobalOptions& g, CommandArgs& args
         else if (a == "--user") g.user = value(a);
         else if (a == "--password") g.password = value(a);
         else if (a == "--password-file") g.passwordFile = value(a);
+        else if (a == "--proxy-password-file") g.proxyPasswordFile = value(a);
         else if (a == "--live") g.live = true;
         else if (a == "--help" || a == "-h") g.help = true;
         else if (a == "--version") g.version = true;

@@ -36,6 +36,7 @@ struct GlobalOptions {
     int dataPort = 0;
     int proxyType = 0; // 0 none, 1 http, 2 socks4, 3 socks5
     std::string proxyHost, proxyUser, proxyPassword;
+    std::string proxyPasswordFile;
     int proxyPort = 0;
     int timeoutMs = 25000;
     std::string user, password;
@@ -52,6 +53,11 @@ void ParseCommandLine(int argc, char** argv, GlobalOptions& global, CommandArgs&
 // environment variable ZEPORA_PASSWORD, else asked for without echo when standard input is a terminal.
 // Throws UsageError when none of them gives one.
 void ResolvePassword(GlobalOptions& global);
+
+// Fills global.proxyPassword when the proxy has a user and --proxy gave no password: the first line of
+// --proxy-password-file, else the environment variable ZEPORA_PROXY_PASSWORD (a password on the command
+// line is there for any user to read in the process list). Throws UsageError when the file cannot be read.
+void ResolveProxyPassword(GlobalOptions& global);
 
 // The signed-in session the commands run in: a controller pointed straight at the given server
 // (the debug-start path), signed in and loaded with the nine steps.

@@ -34,7 +34,8 @@ int RunQuery(CliContext& ctx, const CommandArgs& args)
     auto& dm = ctx.dm();
     const std::string& c = args.command;
     if (c == "account") {
-        JsonLine().record(*dm.Customer).print();
+        // The password digest is what signing in compares: blank, as the reports leave it.
+        JsonLine().record(*dm.Customer, {"password"}).print();
     } else if (c == "products") {
         printAll(*dm.Products);
     } else if (c == "positions") {

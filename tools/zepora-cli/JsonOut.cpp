@@ -3,6 +3,7 @@
 #include "core/DateTimeUtils.h"
 #include "core/Gbk.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -88,10 +89,14 @@ JsonLine& JsonLine::null(std::string_view name)
     return *this;
 }
 
-JsonLine& JsonLine::record(const serial::TRecord& rec)
+JsonLine& JsonLine::record(const serial::TRecord& rec, std::initializer_list<std::string_view> blank)
 {
     using serial::FieldKind;
     for (const auto& f : rec.recordType().declared()) {
+        if (std::find(blank.begin(), blank.end(), f.name) != blank.end()) {
+            utf8(f.name, "");
+            continue;
+        }
         const serial::FieldValue v = serial::getField(rec, f);
         switch (f.kind) {
         case FieldKind::DateTime: {

@@ -2,6 +2,7 @@
 
 #include "serial/Record.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,9 @@ public:
     JsonLine& integer(std::string_view name, long long v);
     JsonLine& boolean(std::string_view name, bool v);
     JsonLine& null(std::string_view name);
-    // Every published field under its own name; date-times as "yyyy-mm-ddThh:mm:ss" (0 as null).
-    JsonLine& record(const serial::TRecord& rec);
+    // Every published field under its own name; date-times as "yyyy-mm-ddThh:mm:ss" (0 as null); the
+    // fields named in `blank` as empty texts.
+    JsonLine& record(const serial::TRecord& rec, std::initializer_list<std::string_view> blank = {});
     std::string str() const { return m_body.empty() ? "{}" : "{" + m_body + "}"; }
     void print() const; // to stdout, with a line end, flushed
 

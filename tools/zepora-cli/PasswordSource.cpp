@@ -11,10 +11,10 @@
 namespace zepora::cli {
 namespace {
 
-std::string firstLineOf(const std::string& path)
+std::string firstLineOf(const std::string& path, const char* what)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("cannot read the password file " + path);
+    if (!in) throw UsageError(std::string("cannot read the ") + what + " " + path);
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -44,12 +44,20 @@ std::string askOnTerminal()
 
 void ResolvePassword(GlobalOptions& g)
 {
-    if (g.password.empty() && !g.passwordFile.empty()) g.password = firstLineOf(g.passwordFile);
+    if (g.password.empty() && !g.passwordFile.empty()) g.password = firstLineOf(g.passwordFile, "password file");
     if (g.password.empty())
         if (const char* env = std::getenv("ZEPORA_PASSWORD")) g.password = env;
     if (g.password.empty() && g.passwordFile.empty() && ::isatty(STDIN_FILENO)) g.password = askOnTerminal();
     if (g.password.empty())
         throw UsageError("a password is needed: --password, --password-file FILE, ZEPORA_PASSWORD or a terminal");
+}
+
+void ResolveProxyPassword(GlobalOptions& g)
+{
+    if (!g.proxyPasswordFile.empty() && g.proxyType == 0) throw UsageError("--proxy-password-file without --proxy");
+    if (g.proxyType == 0 || !g.proxyPassword.empty()) return;
+    if (!g.proxyPasswordFile.empty()) g.proxyPassword = firstLineOf(g.proxyPasswordFile, "proxy password file");
+    else if (const char* env = std::getenv("ZEPORA_PROXY_PASSWORD")) g.proxyPassword = env;
 }
 
 } // namespace zepora::cli

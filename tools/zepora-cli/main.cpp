@@ -17,7 +17,8 @@ namespace {
 
 const char* const kUsageText =
     "usage: zepora-cli [--host H] [--trade-port N] [--tick-port N] [--data-host H] [--data-port N]\n"
-    "                  [--proxy TYPE://[USER:PASS@]HOST:PORT] [--timeout-ms N] --user ID\n"
+    "                  [--proxy TYPE://[USER[:PASS]@]HOST:PORT [--proxy-password-file FILE]]\n"
+    "                  [--timeout-ms N] --user ID\n"
     "                  [--password PW | --password-file FILE] [--live] COMMAND [ARGS]\n"
     "       zepora-cli --help | --version\n"
     "commands: account | products | positions | pending | history FROM TO |\n"
@@ -28,6 +29,8 @@ const char* const kUsageText =
     "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE\n"
     "password: --password, else the first line of --password-file, else ZEPORA_PASSWORD, else asked for\n"
     "          when standard input is a terminal\n"
+    "proxy password: PASS in --proxy, else the first line of --proxy-password-file, else\n"
+    "          ZEPORA_PROXY_PASSWORD\n"
     "PERIOD: bar minutes, one of 1 5 15 30 60 240 1440 10080 43200\n"
     "exit codes: 0 success, 1 the operation failed, 2 usage error\n";
 
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
         }
         auto it = runners().find(args.command);
         if (it == runners().end()) throw UsageError("unknown command " + args.command);
+        ResolveProxyPassword(global);
         if (args.command != "register") {
             if (global.user.empty()) throw UsageError("--user is required");
             ResolvePassword(global);

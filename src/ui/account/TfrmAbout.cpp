@@ -7,6 +7,7 @@
 #include "ui/common/DesktopServices.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/GbkText.h"
+#include "ui/common/InertDocument.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -22,16 +22,6 @@
 
 namespace zepora::ui {
 namespace {
-
-// A document for text that comes from outside: no image or style sheet is loaded from anywhere, local or
-// remote (the default document reads local files by itself).
-class InertDocument : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
 
 QPixmap pictureOf(const model::TSoftDistribution::Picture& picture)
 {

@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -59,8 +60,10 @@ bool DesktopAccessory::Launch(Kind kind) const
     if (kind == Kind::Calculator) return false;
     if (DataDirectory.isEmpty() || !QDir().mkpath(DataDirectory)) return false;
     const QString file = QDir(DataDirectory).filePath(QString::fromLatin1(kNotesFile));
+    // Created only when nothing is there, in one step: a file, or a link to one, that came meanwhile is
+    // never truncated.
     QFile notes(file);
-    if (!notes.exists() && !notes.open(QIODevice::WriteOnly)) {
+    if (!notes.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo(file).isSymLink() && !notes.exists()) {
         core::WriteLog("DesktopAccessory: cannot create " + file.toStdString());
         return false;
     }

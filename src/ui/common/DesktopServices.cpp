@@ -38,7 +38,10 @@ void SetPlaySoundHook(std::function<void(const std::string& path)> hook)
 bool OpenUrl(std::string_view address)
 {
     const std::string url = core::NormalizeUrl(core::Trim(address));
-    if (url.empty()) return false;
+    if (url.empty()) {
+        if (!core::Trim(address).empty()) core::WriteLog("OpenUrl: not a web address, not opened: " + std::string(address));
+        return false;
+    }
     if (urlHook()) {
         urlHook()(url);
         return true;

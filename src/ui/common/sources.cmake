@@ -7,6 +7,7 @@ target_sources(zepora_ui PRIVATE
   common/DesktopServices.cpp
   common/FormTranslator.cpp
   common/GbkText.cpp
+  common/InertDocument.cpp
   common/KeychainSecretStore.cpp
   common/LanguageSource.cpp
   common/MessageBoxes.cpp

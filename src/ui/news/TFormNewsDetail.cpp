@@ -4,6 +4,7 @@
 #include "serial/TSYSResources.h"
 #include "ui/common/DesktopServices.h"
 #include "ui/common/FormTranslator.h"
+#include "ui/common/InertDocument.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -12,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace zepora::ui {
-
-namespace {
-
-// A viewer that never loads anything: pictures, style sheets and linked documents of a description stay
-// out, whether they name a web address, a local file or a resource. The answer must be an empty value,
-// not none: given none, the document reads local files by itself.
-class InertBrowser : public QTextBrowser {
-public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl&) override { return QVariant(QByteArray()); }
-};
-
-} // namespace
 
 TFormNewsDetail::TFormNewsDetail(serial::TSYSResources* resources, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -55,7 +43,8 @@ TFormNewsDetail::TFormNewsDetail(serial::TSYSResources* resources, QWidget* owne
     Label1->setFont(bold);
     box->addWidget(strip);
 
-    HTMLViewer = new InertBrowser(this);
+    HTMLViewer = new QTextBrowser(this);
+    HTMLViewer->setDocument(new InertDocument(HTMLViewer));
     HTMLViewer->setObjectName(QStringLiteral("HTMLViewer"));
     HTMLViewer->setFrameShape(QFrame::NoFrame);
     HTMLViewer->setOpenLinks(false);

@@ -78,7 +78,9 @@ TEST(AboutBox, namesAreTextAndTheStatementFetchesAndRunsNothing)
     EXPECT_FALSE(bold);
     EXPECT_FALSE(remote.hasPendingConnections());
     EXPECT_FALSE(remote.waitForNewConnection(200));
-    EXPECT_FALSE(box.Memo1->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isValid());
+    // What the document holds for the local picture is the blank stand-in, not the file's 8 x 8 picture.
+    EXPECT_NE(box.Memo1->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).value<QImage>().size(),
+              QSize(8, 8));
     test::ShootAccountWindow(&box, "about-hostile");
 }
 

@@ -140,9 +140,16 @@ TEST(DesktopServices, addressesGetAScheme)
     ui::SetOpenUrlHook([&](const std::string& url) { opened.push_back(url); });
     EXPECT_TRUE(ui::OpenUrl("www.example.com/reg"));
     EXPECT_TRUE(ui::OpenUrl("https://example.com"));
+    EXPECT_TRUE(ui::OpenUrl("HTTP://example.com/a"));
+    EXPECT_TRUE(ui::OpenUrl("localhost:8080/http"));
     EXPECT_FALSE(ui::OpenUrl("  "));
+    // Only web addresses leave: a text that merely holds "http" is no pass for another scheme.
+    for (const char* refused : {"file:///etc/passwd#http", "javascript:alert('http')", "smb://host/http", "xhttp://a",
+                                "mailto:http@example.com", "file:/tmp/http.desktop"})
+        EXPECT_FALSE(ui::OpenUrl(refused)) << refused;
     ui::SetOpenUrlHook(nullptr);
-    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/reg", "https://example.com"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/reg", "https://example.com",
+                                                "HTTP://example.com/a", "http://localhost:8080/http"}));
     EXPECT_FALSE(ui::PlaySoundFile("/nonexistent/fengxian.wav"));
 }
 
@@ -187,6 +194,37 @@ TEST(DesktopAccessory, theFirstInstalledProgramThenTheDefaultHandlerThenANotice)
         }
     }
     EXPECT_TRUE(QFileInfo::exists(data.filePath("notes.txt")));
+}
+
+// The notes file is made only where nothing is: an earlier one, or a link planted in its place, is never
+// written through.
+TEST(DesktopAccessory, theNotesFileNeverTruncatesAnotherFile)
+{
+    QTemporaryDir data, elsewhere;
+    const QString notes = QDir(data.path()).filePath("notes.txt");
+    const QString victim = elsewhere.filePath("victim.txt");
+    ui::DesktopAccessory desktop;
+    desktop.Find = [](const QString&) { return QString(); };
+    desktop.Start = [](const QString&, const QStringList&) { return false; };
+    QStringList opened;
+    desktop.Open = [&](const QString& file) { return opened << file, true; };
+    desktop.DataDirectory = data.path();
+
+    // A link to a file that does not exist yet: following it would create the file.
+    ASSERT_TRUE(QFile::link(victim, notes));
+    EXPECT_TRUE(desktop.Launch(ui::DesktopAccessory::Kind::TextEditor));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    // A link to a file with content: following it would empty the file.
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    EXPECT_TRUE(desktop.Launch(ui::DesktopAccessory::Kind::TextEditor));
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+    EXPECT_EQ(opened, (QStringList{notes, notes}));
 }
 
 TEST(RtfText, carriesTextParagraphsAndEmphasis)

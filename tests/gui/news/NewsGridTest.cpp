@@ -122,11 +122,17 @@ std::string startProxy(test::TestProcess& proxy, quint16& port, const char* bina
     return {};
 }
 
-// What the viewer's document holds for a resource: nothing readable when it was not loaded.
+// What the viewer's document holds for a resource: nothing readable (at most a blank picture) when it was
+// not loaded.
 bool loaded(QTextDocument* doc, const QString& url)
 {
     const QVariant r = doc->resource(QTextDocument::ImageResource, QUrl(url));
-    return !r.toByteArray().isEmpty() || !r.value<QImage>().isNull() || !r.value<QPixmap>().isNull();
+    QImage image = r.value<QImage>();
+    if (image.isNull()) image = r.value<QPixmap>().toImage();
+    bool visible = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) visible |= image.pixelColor(x, y).alpha() != 0;
+    return !r.toByteArray().isEmpty() || visible;
 }
 
 } // namespace
