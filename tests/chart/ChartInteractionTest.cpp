@@ -425,6 +425,13 @@ TEST(ChartInteraction, theTimeShareViewTakesF5AndIgnoresTheBarChartsGestures)
     EXPECT_EQ(day.Close(51), day.Close(50));
     QTest::mouseMove(c.gp, QPoint(painter.ColumnOf(300), onPrices.y()));
     EXPECT_EQ(c.gp->TimeShareMinute(), -1); // later than the day's last minute
+    // With a button held the board follows too (the view does not scroll instead).
+    const QRect board(c.gp->PanesWidth(), 0, c.gp->Props().BoradWidth, c.gp->height());
+    QTest::mousePress(c.gp, Qt::LeftButton, {}, onPrices);
+    const QImage before = c.gp->Image().copy(board);
+    QTest::mouseMove(c.gp, QPoint(painter.ColumnOf(100), onPrices.y()));
+    EXPECT_NE(c.gp->Image().copy(board), before);
+    QTest::mouseRelease(c.gp, Qt::LeftButton, {}, QPoint(painter.ColumnOf(100), onPrices.y()));
 
     QTest::keyClick(c.gp, Qt::Key_F5);
     EXPECT_FALSE(c.gp->Props().ShowFs);

@@ -84,6 +84,8 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
         dragSeparator(at.y());
     else if (!m_props.ShowFs)
         dragScroll(at.x());
+    else
+        updateHover(at); // the time-share view does not scroll; the board follows the minute under the mouse
 }
 
 void TGP::mouseDoubleClickEvent(QMouseEvent* event)
