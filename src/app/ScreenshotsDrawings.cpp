@@ -129,3 +129,35 @@ bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QStri
 }
 
 } // namespace zepora::app
+
+namespace zepora::app {
+
+bool ShootTimeShare(chart::TLumChartXMng& charts, const QString& out, const QString& suffix)
+{
+    chart::TfrmStockChart* frame = charts.ActiveChart();
+    if (!frame)
+        return false;
+    chart::TGP& gp = *frame->Chart;
+    gp.SetShowFs(true);
+    for (int waited = 0; !gp.TimeShare().Loaded() && waited < 10000; waited += 100)
+        settle(100);
+    if (!gp.TimeShare().Loaded()) {
+        std::fprintf(stderr, "zepora-screenshots: the time-share view got no minutes; timeshare.png was not rendered\n");
+        gp.SetShowFs(false);
+        return false;
+    }
+    settle(1000);
+    // The mouse over the newest minute: the board shows its time, price and change.
+    const model::TimeShareDay& day = gp.TimeShare();
+    if (!day.Empty()) {
+        gp.Image();
+        const chart::TimeSharePainter& painter = gp.TimeSharePaint();
+        gp.setFocus();
+        mouse(gp, QEvent::MouseMove, QPoint(painter.ColumnOf(day.Last()), painter.PricePlot().center().y()));
+    }
+    const bool ok = save(gp.grab(), out + QStringLiteral("/timeshare") + suffix + QStringLiteral(".png"));
+    gp.SetShowFs(false);
+    return ok;
+}
+
+} // namespace zepora::app

@@ -17,4 +17,9 @@ namespace zepora::app {
 // could not be written.
 bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QString& suffix);
 
+// The active chart switched to its time-share view once the day's minutes came, the mouse over the newest
+// minute (timeshare.png with `suffix`); switched back afterwards. False when no minutes came or the file
+// could not be written.
+bool ShootTimeShare(chart::TLumChartXMng& charts, const QString& out, const QString& suffix);
+
 } // namespace zepora::app

@@ -250,7 +250,9 @@ TEST(ChartControl, keysZoomAndWalkTheCursor)
     QTest::keyClick(c.gp, Qt::Key_Down);
     EXPECT_EQ(c.gp->Scale(), scale / 2);
     QTest::keyClick(c.gp, Qt::Key_Up);
-    QTest::keyClick(c.gp, Qt::Key_F5); // harmless: the chart still follows its data
+    QTest::keyClick(c.gp, Qt::Key_F5); // into the time-share view and back: the bars are as they were
+    EXPECT_TRUE(c.gp->Props().ShowFs);
+    QTest::keyClick(c.gp, Qt::Key_F5);
     EXPECT_FALSE(c.gp->Props().ShowFs);
     c.tick(true, 130);
     c.gp->Image();

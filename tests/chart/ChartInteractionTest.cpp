@@ -369,3 +369,78 @@ TEST(ChartInteraction, aClickSelectsADrawingAndDeleteRemovesIt)
     EXPECT_EQ(c.gp->SelectedLine(), -1);
     EXPECT_FALSE(c.gp->DeleteSelectedLine());
 }
+
+// The time-share view over a day of minutes: F5 in and out, its regions, and the keys and gestures of the
+// bar chart that do nothing there.
+TEST(ChartInteraction, theTimeShareViewTakesF5AndIgnoresTheBarChartsGestures)
+{
+    Chart c(800, 500);
+    c.gp->SetShowBoard(true);
+    c.gp->SetShowHint(true);
+    c.load(200);
+    int switched = 0;
+    c.gp->OnViewChanged = [&](TGP&) { ++switched; };
+    const std::int64_t start = 1767571200 + 6 * 3600;
+    std::vector<model::TChartData> bars;
+    for (int m = 0; m < 120; m += 2) {
+        model::TChartData b;
+        b.Time = static_cast<std::int32_t>(start + m * 60);
+        b.Close = 100 + m % 7;
+        b.Volume = 3;
+        bars.push_back(b);
+    }
+    QTest::keyClick(c.gp, Qt::Key_F5);
+    ASSERT_TRUE(c.gp->Props().ShowFs);
+    EXPECT_EQ(switched, 1);
+    model::TimeShareDay& day = c.gp->TimeShare();
+    day.Load(bars, start + 200 * 60);
+    c.gp->Image();
+    const chart::TimeSharePainter& painter = c.gp->TimeSharePaint();
+    const QPoint onPrices(painter.ColumnOf(50), painter.PricePlot().center().y());
+    const QPoint onTicks(painter.ColumnOf(50), painter.TicksPlot().center().y());
+    EXPECT_EQ(c.gp->HitTest(onPrices.x(), onPrices.y()), TWeiStyle::wsFS);
+    EXPECT_EQ(c.gp->HitTest(onTicks.x(), onTicks.y()), TWeiStyle::wsVol);
+
+    const int scale = c.gp->Scale();
+    const int leftBar = c.gp->LeftBar();
+    const std::function<void()> gestures[] = {
+        [&] { QTest::keyClick(c.gp, Qt::Key_Up); },
+        [&] { QTest::keyClick(c.gp, Qt::Key_Down); },
+        [&] { QTest::keyClick(c.gp, Qt::Key_Left); },
+        [&] { QTest::keyClick(c.gp, Qt::Key_Right); },
+        [&] { QTest::mouseDClick(c.gp, Qt::LeftButton, {}, onPrices); },
+        [&] { drag(c.gp, onPrices, onPrices + QPoint(40, 0)); },
+        [&] { c.gp->ZoomIn(); },
+    };
+    for (std::size_t i = 0; i < std::size(gestures); ++i) {
+        gestures[i]();
+        EXPECT_EQ(c.gp->Scale(), scale) << i;
+        EXPECT_EQ(c.gp->LeftBar(), leftBar) << i;
+        EXPECT_FALSE(c.gp->Props().ShowCursor) << i;
+    }
+    // The board reads the minute under the mouse; a gap minute carries the price before it.
+    QTest::mouseMove(c.gp, QPoint(painter.ColumnOf(51), onPrices.y()));
+    EXPECT_EQ(c.gp->TimeShareMinute(), painter.MinuteAt(painter.ColumnOf(51)));
+    EXPECT_NEAR(c.gp->TimeShareMinute(), 51, 3); // several minutes share a pixel
+    EXPECT_EQ(day.Close(51), day.Close(50));
+    QTest::mouseMove(c.gp, QPoint(painter.ColumnOf(300), onPrices.y()));
+    EXPECT_EQ(c.gp->TimeShareMinute(), -1); // later than the day's last minute
+    // With a button held the board follows too (the view does not scroll instead).
+    const QRect board(c.gp->PanesWidth(), 0, c.gp->Props().BoradWidth, c.gp->height());
+    QTest::mousePress(c.gp, Qt::LeftButton, {}, onPrices);
+    const QImage before = c.gp->Image().copy(board);
+    QTest::mouseMove(c.gp, QPoint(painter.ColumnOf(100), onPrices.y()));
+    EXPECT_NE(c.gp->Image().copy(board), before);
+    QTest::mouseRelease(c.gp, Qt::LeftButton, {}, QPoint(painter.ColumnOf(100), onPrices.y()));
+
+    QTest::keyClick(c.gp, Qt::Key_F5);
+    EXPECT_FALSE(c.gp->Props().ShowFs);
+    EXPECT_EQ(switched, 2);
+    // Back in the bar chart Esc takes the crosshair away (after an armed tool).
+    QTest::keyClick(c.gp, Qt::Key_Left);
+    EXPECT_TRUE(c.gp->Props().ShowCursor);
+    EXPECT_EQ(switched, 3);
+    QTest::keyClick(c.gp, Qt::Key_Escape);
+    EXPECT_FALSE(c.gp->Props().ShowCursor);
+    EXPECT_EQ(switched, 4);
+}

@@ -59,9 +59,14 @@ TEST(ChartIndicatorTemplate, addIndicatorOnlyNewNamesWhileFewerThanFourPanes)
     c.gp->AddIndicator("P2", true);
     c.gp->AddIndicator("P3", true);
     EXPECT_EQ(c.gp->TechWindows(), 4);
-    c.gp->AddIndicator("P4", true); // four panes shown
+    EXPECT_TRUE(c.messages.empty());
+    c.gp->AddIndicator("P4", true); // four panes shown: refused, and the user is told why
     EXPECT_EQ(c.gp->Template(), names({"P1", "P2", "P3"}));
     EXPECT_EQ(c.gp->PaneIndicator(3), "P3");
+    ASSERT_EQ(c.messages.size(), 1u);
+    EXPECT_NE(c.messages[0].find("4个窗口"), std::string::npos) << c.messages[0];
+    c.gp->AddIndicator("P2", true); // shown already: nothing to say
+    EXPECT_EQ(c.messages.size(), 1u);
 }
 
 TEST(ChartIndicatorTemplate, overlaysCompileTogetherIntoTheMaster)
@@ -157,15 +162,18 @@ TEST(ChartMenu, itemsTagsChecksAndCommands)
     TemplateChart c;
     c.gp->Image();
     QMenu* menu = c.gp->PrepareContextMenu(QPoint(100, 50));
-    const char* captions[] = {"删除指标", "删除画线", "", "缩进", "", "放大", "缩小", "", "蜡烛图", "美国线", "",
-                              "画线", "", "常用指标", "趋向类指标", "反趋向类指标", "能量类指标", "压力支撑指标",
+    // 分时 is ours, without a tag; the others keep theirs.
+    const char* captions[] = {"删除指标", "删除画线", "", "分时", "缩进", "", "放大", "缩小", "", "蜡烛图", "美国线",
+                              "", "画线", "", "常用指标", "趋向类指标", "反趋向类指标", "能量类指标", "压力支撑指标",
                               "其他指标", "", "保存模板"};
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), static_cast<int>(std::size(captions)));
-    for (int i = 0; i < items.size(); ++i) {
+    for (int i = 0, tag = 1; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->isSeparator(), captions[i][0] == 0) << i;
         EXPECT_EQ(items[i]->text(), utf8(captions[i])) << i;
-        EXPECT_EQ(items[i]->property("tag").toInt(), i + 1);
+        if (items[i]->objectName() != "miTimeShare") {
+            EXPECT_EQ(items[i]->property("tag").toInt(), tag++);
+        }
     }
     QStringList tools;
     for (QAction* a : c.gp->MenuItem("miDraw")->menu()->actions())
@@ -186,6 +194,23 @@ TEST(ChartMenu, itemsTagsChecksAndCommands)
     c.gp->MenuItem("miGannLines")->trigger();
     EXPECT_EQ(c.gp->Tool().ToolKind, formula::paint::tkGannAngles);
     EXPECT_EQ(c.gp->Tool().ToolColor, QColor(192, 192, 192));
+
+    // 缩进, checked at start, keeps the newest bar the gap away from the right edge; unchecked it sits there.
+    auto gapAfterNewest = [&] {
+        c.gp->Image();
+        const auto& layout = c.gp->Painter(0).Layout();
+        return layout.plotRight() - formula::paint::ColumnOfBar(layout, c.gp->BarCount() - 1);
+    };
+    const int indented = gapAfterNewest();
+    EXPECT_TRUE(c.gp->MenuItem("miIndent")->isChecked());
+    EXPECT_GE(indented, chart::kRightGap);
+    c.gp->MenuItem("miIndent")->trigger();
+    c.gp->PrepareContextMenu(QPoint(100, 50));
+    EXPECT_FALSE(c.gp->MenuItem("miIndent")->isChecked());
+    EXPECT_LT(gapAfterNewest(), 2 * c.gp->Scale());
+    c.gp->MenuItem("miIndent")->trigger();
+    EXPECT_EQ(gapAfterNewest(), indented);
+    EXPECT_TRUE(c.messages.empty());
 
     // Opened off the panes, what acts on a pane is left out.
     c.gp->SetShowBoard(true);

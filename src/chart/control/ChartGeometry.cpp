@@ -5,11 +5,6 @@
 
 namespace zepora::chart {
 
-namespace {
-// Room kept free right of the newest bar.
-constexpr int kRightGap = 50;
-} // namespace
-
 std::vector<int> FitPaneHeights(int available, int n)
 {
     n = std::clamp(n, 1, 10);
@@ -42,14 +37,14 @@ std::vector<int> ResizePaneHeights(const std::vector<int>& old, int oldLayout, i
     return heights;
 }
 
-int VisibleBarCount(int width, int axes, int scale)
+int VisibleBarCount(int width, int axes, int scale, int gap)
 {
-    return scale > 0 ? std::max(0, width - axes - kRightGap) / scale : 0;
+    return scale > 0 ? std::max(0, width - axes - gap) / scale : 0;
 }
 
 int StepVisibleRange(TVisibleRange& v, int width, int axes, int barCount)
 {
-    int b = VisibleBarCount(width, axes, v.scale);
+    int b = VisibleBarCount(width, axes, v.scale, v.gap);
     if (b < 4) {
         v.scale = std::max(v.scale / 2, 1);
         b = std::max(0, width - axes) / v.scale;
@@ -62,7 +57,7 @@ int StepVisibleRange(TVisibleRange& v, int width, int axes, int barCount)
     if (width != v.lastWidth || v.scale != v.lastScale) {
         // The right end of the view stays where it was, counted as the last paint counted its bars.
         if (!newest)
-            v.leftBar = v.lastLeftBar + VisibleBarCount(v.lastWidth, axes, v.lastScale) - b;
+            v.leftBar = v.lastLeftBar + VisibleBarCount(v.lastWidth, axes, v.lastScale, v.gap) - b;
         v.lastWidth = width;
         v.lastScale = v.scale;
     }

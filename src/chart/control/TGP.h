@@ -2,7 +2,9 @@
 
 #include "chart/control/ChartGeometry.h"
 #include "chart/control/TGPTypes.h"
+#include "chart/control/TimeSharePainter.h"
 #include "model/TTickRec.h"
+#include "model/TimeShareDay.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -122,6 +124,9 @@ public:
     void Redraw();
     void ZoomIn();
     void ZoomOut();
+    // Indented (the default), the newest bar keeps kRightGap pixels from the right edge; else it sits at it.
+    bool Indent() const { return m_view.gap > 0; }
+    void SetIndent(bool on);
     int BarCount() const;
 
     // ---- indicator template
@@ -176,6 +181,12 @@ public:
     const model::TTickRec& LastTick() const { return m_lastTick; }
     // The pane under a point of the control, -1 outside the panes.
     int PaneAt(const QPoint& at) const;
+
+    // ---- the time-share view (ShowFs): the minutes of the trading day, fed by the frame
+    model::TimeShareDay& TimeShare() { return m_timeShare; }
+    const TimeSharePainter& TimeSharePaint() const { return m_timeSharePainter; }
+    // The traded minute under the mouse, -1 for none.
+    int TimeShareMinute() const;
 
     // ---- interaction: hit test, drawing tools, line objects, the context menu
     // The region under a point of the control; sets WeiStyle, the pane hit and the mouse cursor's shape.
@@ -236,6 +247,8 @@ public:
     std::function<void(TGP& sender, TWeiStyle region)> ONGPDBClick;
     std::function<void(TGP& sender)> ONMouseWheelUp;
     std::function<void(TGP& sender)> ONMouseWheelDown;
+    // The crosshair or the time-share view was switched, by whatever means (tool bars follow it).
+    std::function<void(TGP& sender)> OnViewChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -294,6 +307,10 @@ private:
     // TGPMenu.cpp
     void buildMenu();
     void menuCommand(const QString& name);
+    // TGPTimeShare.cpp
+    void renderTimeShare(int width);
+    int paintTimeShareRows(QPainter& p, const QRect& board, int y);
+    TWeiStyle timeShareRegion(const QPoint& at) const;
     // TGPBoard.cpp
     void paintBoard(QPainter& p, const QRect& board);
     void renderBoardOnly();
@@ -332,6 +349,8 @@ private:
     // The style outlives the menus that use it.
     std::unique_ptr<QStyle> m_menuStyle;
     std::unique_ptr<QMenu> m_menu;
+    model::TimeShareDay m_timeShare;
+    TimeSharePainter m_timeSharePainter;
 };
 
 } // namespace zepora::chart

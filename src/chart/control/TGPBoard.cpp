@@ -148,7 +148,7 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
     twoLines(y);
     y += 2;
 
-    const int bar = CursorBar();
+    const int bar = m_props.ShowFs ? -1 : CursorBar();
     formula::TGS& master = *m_panes[0]->engine;
     if (bar >= 0 && bar < BarCount()) {
         y += 4;
@@ -169,6 +169,8 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
         y += 2;
         twoLines(y);
     }
+    if (m_props.ShowFs)
+        y = paintTimeShareRows(p, board, y);
     // Below the split the recent trades would be listed; nothing in this terminal fills that list.
     m_boardSplit = y + 2;
     p.restore();

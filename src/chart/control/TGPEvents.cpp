@@ -82,8 +82,10 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
         dragBoardEdge(at.x());
     else if (m_weiStyle == TWeiStyle::wsKSize)
         dragSeparator(at.y());
-    else
+    else if (!m_props.ShowFs)
         dragScroll(at.x());
+    else
+        updateHover(at); // the time-share view does not scroll; the board follows the minute under the mouse
 }
 
 void TGP::mouseDoubleClickEvent(QMouseEvent* event)
@@ -92,7 +94,7 @@ void TGP::mouseDoubleClickEvent(QMouseEvent* event)
     // region is the double click's own (no press need come before it).
     const QPoint at = event->position().toPoint();
     HitTest(at.x(), at.y());
-    if (m_props.ShowHint && (m_weiStyle == TWeiStyle::wsGS1 || m_weiStyle == TWeiStyle::wsFS))
+    if (m_props.ShowHint && m_weiStyle == TWeiStyle::wsGS1 && !m_props.ShowFs)
         SetShowCursor(!m_props.ShowCursor);
     event->accept();
     if (ONGPDBClick)
@@ -165,15 +167,21 @@ void TGP::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right:
         if (!m_props.ShowHint)
             return QWidget::keyPressEvent(event);
-        keyCursor(key == Qt::Key_Right);
+        // The time-share view has no crosshair to walk.
+        if (!m_props.ShowFs)
+            keyCursor(key == Qt::Key_Right);
         break;
     case Qt::Key_F5:
-        // The time-share view is not built; the key is taken so it changes nothing.
+        SetShowFs(!m_props.ShowFs);
         break;
     case Qt::Key_Escape:
-        if (!m_tool.Drawing)
+        // An armed tool goes first; the next Esc takes the crosshair away.
+        if (m_tool.Drawing)
+            CancelDrawing();
+        else if (m_props.ShowCursor)
+            SetShowCursor(false);
+        else
             return QWidget::keyPressEvent(event);
-        CancelDrawing();
         break;
     case Qt::Key_Delete:
         if (!DeleteSelectedLine())

@@ -43,7 +43,10 @@ TWeiStyle TGP::HitTest(int x, int y)
     }
     const int lx = m_props.ShowLeft ? kAxisWidth : 0;
     const int n = m_props.TechWindows;
-    if (n == 1) {
+    if (m_props.ShowFs) {
+        if (ws == TWeiStyle::wsNone)
+            ws = timeShareRegion(at);
+    } else if (n == 1) {
         // One pane is everything, but the board's edge can still be dragged.
         if (ws != TWeiStyle::wsBSize) {
             ws = TWeiStyle::wsGS1;

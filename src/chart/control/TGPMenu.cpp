@@ -9,7 +9,6 @@
 #include "formula/paint/LineGeometry.h"
 
 #include <QMenu>
-#include <QMessageBox>
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +117,14 @@ void TGP::buildMenu()
     }
     MenuItem("miCandles")->setCheckable(true);
     MenuItem("miBars")->setCheckable(true);
+    MenuItem("miIndent")->setCheckable(true);
+    // The time-share view, beside the indent: both change what the chart shows, not a pane.
+    QAction* timeShare = new QAction(caption("miTimeShare", "分时"), m_menu.get());
+    timeShare->setObjectName(QStringLiteral("miTimeShare"));
+    timeShare->setCheckable(true);
+    timeShare->setShortcut(QKeySequence(Qt::Key_F5));
+    m_menu->insertAction(MenuItem("miIndent"), timeShare);
+    command(timeShare);
     QMenu* draw = MenuItem("miDraw")->menu();
     for (const ToolEntry& t : kTools) {
         QAction* a = draw->addAction(caption(t.name, t.chinese));
@@ -174,6 +181,8 @@ QMenu* TGP::PrepareContextMenu(const QPoint& at)
     const int style = m_panes[0]->painter.Settings.KStyle;
     MenuItem("miCandles")->setChecked(pane && style == static_cast<int>(TKStyple::ksBar));
     MenuItem("miBars")->setChecked(pane && style == static_cast<int>(TKStyple::ksAmericia));
+    MenuItem("miIndent")->setChecked(Indent());
+    MenuItem("miTimeShare")->setChecked(m_props.ShowFs);
     // What acts on the pane under the mouse is offered only over a pane.
     for (const char* name : {"miDeleteIndicators", "miDeleteLines", "miDraw", "miCommon", "miGroupTrend",
                              "miGroupAntiTrend", "miGroupEnergy", "miGroupSupport", "miGroupOther", "miSaveTemplate"})
@@ -192,11 +201,10 @@ void TGP::menuCommand(const QString& name)
         m_panes[0]->painter.Settings.KStyle = static_cast<int>(n == "miCandles" ? TKStyple::ksBar : TKStyple::ksAmericia);
         return Redraw();
     }
-    if (n == "miIndent") {
-        QMessageBox::information(this, QString::fromStdString(core::GbkToUtf8(Text("InfoCaption", "信息"))),
-                                 QString::fromStdString(core::GbkToUtf8(Text("ChartToolMissing", "此功能尚未提供."))));
-        return;
-    }
+    if (n == "miIndent")
+        return SetIndent(!Indent());
+    if (n == "miTimeShare")
+        return SetShowFs(!m_props.ShowFs);
     if (m_hitPane < 0)
         return;
     if (n == "miDeleteIndicators")

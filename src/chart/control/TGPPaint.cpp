@@ -118,6 +118,8 @@ void TGP::Render()
         m_image.fill(m_props.Color);
         return;
     }
+    if (m_props.ShowFs)
+        return renderTimeShare(W);
     if (m_layoutHeight <= 0)
         fitHeights();
     if (m_runPending)

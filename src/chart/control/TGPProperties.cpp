@@ -33,6 +33,15 @@ void TGP::SetScale(int value)
     Redraw();
 }
 
+void TGP::SetIndent(bool on)
+{
+    m_view.gap = on ? kRightGap : 0;
+    // A view showing the newest bar moves with it; one scrolled back stays where it is.
+    if (m_newestShown)
+        m_view.leftBar = BarCount() + 1;
+    Redraw();
+}
+
 void TGP::SetPrevClose(double value)
 {
     m_props.PrevClose = value;
@@ -75,18 +84,24 @@ void TGP::SetDigits(int value)
 
 void TGP::SetShowFs(bool value)
 {
-    // The time-share view is not built: nothing feeds its engines, so the ordinary panes stay.
+    // The frame feeds the view's minutes; it learns of the switch through OnViewChanged.
+    const bool changed = m_props.ShowFs != value;
     m_props.ShowFs = value;
     Redraw();
+    if (changed && OnViewChanged)
+        OnViewChanged(*this);
 }
 
 void TGP::SetShowCursor(bool value)
 {
+    const bool changed = m_props.ShowCursor != value;
     m_props.ShowCursor = value;
     forEngines([value](Pane& p) { p.painter.Settings.ShowCursor = value; });
     if (!value)
         CursorX = CursorY = -1;
     Redraw();
+    if (changed && OnViewChanged)
+        OnViewChanged(*this);
 }
 
 void TGP::SetShowTab(bool value)
@@ -259,8 +274,7 @@ void TGP::SetQuanStyle(TQuanStyle value)
     m_panes[0]->engine->SetAdjustment(static_cast<int>(value));
     for (int i = 0; i < kPanes; ++i)
         runPane(i);
-    m_props.ShowFs = false;
-    Redraw();
+    SetShowFs(false);
 }
 
 void TGP::SetColor(const QColor& value)

@@ -43,8 +43,19 @@ void TGP::SetIndicatorLibrary(formula::TIndicators* library)
 void TGP::AddIndicator(const std::string& name, bool apply)
 {
     const std::string key = upper(name);
-    if (std::find(m_template.begin(), m_template.end(), key) == m_template.end() && m_props.TechWindows < 4)
-        m_template.push_back(key);
+    if (std::find(m_template.begin(), m_template.end(), key) == m_template.end()) {
+        if (m_props.TechWindows < 4) {
+            m_template.push_back(key);
+        } else {
+            // Refused: the user is told why the indicator did not appear.
+            const std::string text = Text("NoFreePane", "图表最多显示4个窗口, 没有空闲的窗口加入指标. 请先删除一个指标.");
+            if (OnMessage)
+                OnMessage(*this, text);
+            else
+                core::WriteLog(text);
+            return;
+        }
+    }
     if (apply)
         ApplyTemplate();
 }

@@ -14,4 +14,7 @@ target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TGPProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPTemplate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TGPView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TGPTimeShare.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeSharePainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeSharePainter.h
 )

@@ -147,6 +147,8 @@ void TEditFunc1::buildControls()
     connect(FlatGP2, &QPushButton::clicked, this, &TEditFunc1::Accept);
     connect(FlatGP1, &QPushButton::clicked, this, &QDialog::reject);
     connect(FuncList, &QListWidget::currentTextChanged, this, &TEditFunc1::ShowHelp);
+    // A click on the name already selected shows its help again (a compile may have replaced it).
+    connect(FuncList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ShowHelp(item->text()); });
 }
 
 void TEditFunc1::fillFunctionList()

@@ -92,10 +92,11 @@ TLumChartTabSheet* TLumChartXMng::newSheet()
 
 void TLumChartXMng::wire(TfrmStockChart& frame)
 {
-    model::TChartDataContainer& series = frame.Series();
-    series.LinkSettings = LinkSettings;
-    series.DayStartOffset = 0.25;
-    series.SetLinkFactory(LinkFactory ? LinkFactory : model::ChartDataLinkFactory());
+    for (model::TChartDataContainer* series : {&frame.Series(), &frame.MinuteSeries()}) {
+        series->LinkSettings = LinkSettings;
+        series->DayStartOffset = 0.25;
+        series->SetLinkFactory(LinkFactory ? LinkFactory : model::ChartDataLinkFactory());
+    }
     frame.TimeZone = TimeZone;
     frame.Ticks = Ticks;
     frame.Chart->Resources = Resources;
@@ -108,6 +109,10 @@ void TLumChartXMng::wire(TfrmStockChart& frame)
     frame.OnSymbolShowKLineEvent = [this](TfrmStockChart& sender, const TKLineInfo& bar) {
         if (OnSymbolShowKLineEvent)
             OnSymbolShowKLineEvent(sender, bar);
+    };
+    frame.OnViewChanged = [this](TfrmStockChart& sender) {
+        if (OnChartViewChanged)
+            OnChartViewChanged(sender);
     };
     frame.Chart->OnMessage = [this](TGP&, const std::string& text) {
         if (OnMessage)
@@ -165,6 +170,8 @@ bool TLumChartXMng::ChangePeriod(int minutes)
     if (!sheet || !IsChartPeriod(minutes))
         return false;
     TfrmStockChart& frame = *sheet->Frame();
+    // A period chosen in the time-share view goes back to the bars, the same period included.
+    frame.Chart->SetShowFs(false);
     if (sheet->ChartSymbol.empty() || minutes == sheet->ChartPeriod)
         return true;
     sheet->ChartPeriod = minutes;

@@ -74,6 +74,8 @@ public:
     std::function<void(TfrmStockChart& sender, const std::string& symbol, bool buy)> OnSymbolTrade;
     std::function<void(const std::string& name, int period)> OnChartActiveEvent;
     std::function<void(TfrmStockChart& sender, const TKLineInfo& bar)> OnSymbolShowKLineEvent;
+    // A chart's crosshair or time-share view was switched (by its keys, mouse or menu).
+    std::function<void(TfrmStockChart& sender)> OnChartViewChanged;
     // Texts for the user (code page 936): the charts' messages and refusals.
     std::function<void(const std::string& text)> OnMessage;
 

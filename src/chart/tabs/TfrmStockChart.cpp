@@ -16,6 +16,7 @@ namespace zepora::chart {
 TfrmStockChart::TfrmStockChart(QWidget* parent)
     : QWidget(parent)
     , m_series(std::make_unique<model::TChartDataContainer>())
+    , m_minutes(std::make_unique<model::TChartDataContainer>())
 {
     setObjectName(QStringLiteral("frmStockChart"));
     setAutoFillBackground(true);
@@ -59,7 +60,13 @@ TfrmStockChart::TfrmStockChart(QWidget* parent)
         if (OnSymbolShowKLineEvent)
             OnSymbolShowKLineEvent(*this, bar);
     };
+    Chart->OnViewChanged = [this](TGP&) {
+        timeShareSwitched();
+        if (OnViewChanged)
+            OnViewChanged(*this);
+    };
     m_series->OnDataLoaded = [this](model::TChartDataContainer&) { dataLoaded(); };
+    m_minutes->OnDataLoaded = [this](model::TChartDataContainer&) { minutesLoaded(); };
     m_series->OnBarUpdate = [this](model::TChartDataContainer&, const model::TTickRec& tick, bool newBar,
                                    model::TChartData* bar) {
         if (bar)
@@ -72,6 +79,8 @@ TfrmStockChart::~TfrmStockChart() = default;
 void TfrmStockChart::Open(const std::string& name, const std::string& symbol, int period, int digits,
                           const std::string& feedSymbol)
 {
+    // Another symbol or period leaves the time-share view of the old one.
+    Chart->SetShowFs(false);
     Loaded = false;
     ChartName = name;
     ChartSymbol = symbol;
@@ -107,7 +116,8 @@ void TfrmStockChart::requestHistory()
     } while (m_again && !m_closing);
     m_requesting = false;
     if (m_closing) {
-        deleteLater();
+        if (!m_minutesRequesting)
+            deleteLater();
         return;
     }
     if (!sent)
@@ -118,8 +128,10 @@ void TfrmStockChart::RequestClose()
 {
     m_closing = true;
     hide();
-    if (m_requesting) {
+    if (m_requesting || m_minutesRequesting) {
+        // The last request to return frees the frame.
         m_series->CancelRequest();
+        m_minutes->CancelRequest();
         return;
     }
     deleteLater();
@@ -136,8 +148,10 @@ bool TfrmStockChart::SetPeriod(int minutes)
 
 void TfrmStockChart::FeedTick(const model::TTickRec& tick)
 {
-    if (!m_closing)
-        m_series->ApplyTick(tick);
+    if (m_closing)
+        return;
+    m_series->ApplyTick(tick);
+    timeShareTick(tick);
 }
 
 void TfrmStockChart::dataLoaded()

@@ -31,6 +31,8 @@ public:
 
     TGP* Chart = nullptr;
     model::TChartDataContainer& Series() { return *m_series; }
+    // The one-minute bars of the time-share view's day, requested when the view is switched on.
+    model::TChartDataContainer& MinuteSeries() { return *m_minutes; }
 
     bool Loaded = false;
     std::string ChartName;   // display name (code page 936)
@@ -46,6 +48,8 @@ public:
     std::function<void(TfrmStockChart& sender, const TKLineInfo& bar)> OnSymbolShowKLineEvent;
     // Raised after the loaded history is in the chart.
     std::function<void(TfrmStockChart& sender)> OnLoaded;
+    // The chart's crosshair or time-share view was switched.
+    std::function<void(TfrmStockChart& sender)> OnViewChanged;
 
     // Clears the old bars and drawings and requests the history of the symbol in the period.
     void Open(const std::string& name, const std::string& symbol, int period, int digits,
@@ -55,7 +59,7 @@ public:
     void FeedTick(const model::TTickRec& tick);
     const std::string& Request() const { return m_request; }
     // Whether a history request is waiting for its connection.
-    bool Busy() const { return m_requesting; }
+    bool Busy() const { return m_requesting || m_minutesRequesting; }
     // Frees the frame now, or when its running request returns.
     void RequestClose();
 
@@ -63,8 +67,16 @@ private:
     void requestHistory();
     void dataLoaded();
     void barUpdate(const model::TTickRec& tick, bool newBar, const model::TChartData& bar);
+    // TfrmStockChartTimeShare.cpp
+    void timeShareSwitched();
+    void requestMinutes();
+    void minutesLoaded();
+    void timeShareTick(const model::TTickRec& tick);
 
     std::unique_ptr<model::TChartDataContainer> m_series;
+    std::unique_ptr<model::TChartDataContainer> m_minutes;
+    bool m_timeShareOn = false;
+    bool m_minutesRequesting = false;
     std::string m_request;
     bool m_requesting = false;
     bool m_again = false;

@@ -8,4 +8,5 @@ target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TLumChartXMngSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TfrmStockChart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TfrmStockChart.h
+  ${CMAKE_CURRENT_LIST_DIR}/TfrmStockChartTimeShare.cpp
 )

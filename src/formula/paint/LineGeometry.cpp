@@ -133,6 +133,9 @@ void gannAngles(TLineShapes& out, QPoint p1, QPoint p2, const TPlotFrame& f)
         ray(out, p1, QPoint(p2.x(), p1.y() + dy / k), f, true, QStringLiteral("1:%1").arg(k));
         ray(out, p1, QPoint(p1.x() + dx / k, p2.y()), f, true, QStringLiteral("%1:1").arg(k));
     }
+    // The fan's inner pair, between 1:1 and 2:1 on either side.
+    ray(out, p1, QPoint(p2.x(), p1.y() + dy * 2 / 3), f, true, QStringLiteral("2:3"));
+    ray(out, p1, QPoint(p1.x() + dx * 2 / 3, p2.y()), f, true, QStringLiteral("3:2"));
 }
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b)

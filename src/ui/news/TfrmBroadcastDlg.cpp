@@ -22,9 +22,9 @@ TfrmBroadcastDlg::TfrmBroadcastDlg(session::TAppDM* dm, model::TMails* mails, QW
 {
     setObjectName(QStringLiteral("frmBroadcastDlg"));
     setWindowTitle(QString::fromUtf8("系统广播"));
-    // Resizable, with a system menu and a minimise button; as the main window's dialog it stays above it.
+    // Resizable, with a system menu and a minimise button; a broadcast stays on top of every window.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(false);
     buildForm();
     resize(714, 436);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -100,6 +101,9 @@ void TfrmExplorer::createActions()
         periods->addAction(a);
     }
     actChart_period_M30->setChecked(true);
+    actChart_TimeShare = makeAction("actChart_TimeShare", "分时");
+    actChart_TimeShare->setCheckable(true);
+    actChart_TimeShare->setShortcut(QKeySequence(Qt::Key_F5));
 
     mnuCustody = makeAction("mnuCustody", "农行托管");
     mnuBankTransfer = makeAction("mnuBankTransfer", "银商转账");
@@ -182,6 +186,8 @@ void TfrmExplorer::createToolBars()
     tbPeriod = addBar("tbPeriod", 326);
     tbPeriod->addActions({actChart_period_M1, actChart_period_M5, actChart_period_M15, actChart_period_M30,
                           actChart_period_H1, actChart_period_D1, actChart_period_W1, actChart_period_MN});
+    tbPeriod->addSeparator();
+    tbPeriod->addAction(actChart_TimeShare);
     tbSystem = addBar("tbSystem", 87);
     tbSystem->addAction(actSysAbout);
     tbSystem->addSeparator();

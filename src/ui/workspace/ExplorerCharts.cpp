@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 namespace zepora::ui {
@@ -34,6 +35,10 @@ void TfrmExplorer::createCharts()
     ChartMng->Ticks = m_dm.Ticks.get();
     ChartMng->OnMessage = [this](const std::string& text) { ShowInfo(this, FromGbk(text)); };
     ChartMng->OnChartActiveEvent = [this](const std::string&, int) { chartActivated(); };
+    ChartMng->OnChartViewChanged = [this](chart::TfrmStockChart& sender) {
+        if (&sender == ChartMng->ActiveChart())
+            chartActivated();
+    };
     ChartMng->OnSymbolTrade = [this](chart::TfrmStockChart&, const std::string& symbol, bool buy) {
         symbolTrade(symbol, buy ? TTradeType::ttBuy : TTradeType::ttSell);
     };
@@ -62,6 +67,7 @@ void TfrmExplorer::chartActivated()
     const bool candles = frame->Chart->Props().KStyle == chart::TKStyple::ksBar;
     (candles ? actChart_StockBar : actChart_StockBar2)->setChecked(true);
     actChart_CrossHairs->setChecked(frame->Chart->Props().ShowCursor);
+    actChart_TimeShare->setChecked(frame->Chart->Props().ShowFs);
 }
 
 void TfrmExplorer::connectChartActions()
@@ -76,8 +82,15 @@ void TfrmExplorer::connectChartActions()
     onChart(actChart_CrossHairs, [this](chart::TfrmStockChart& f) {
         f.Chart->SetShowCursor(actChart_CrossHairs->isChecked());
     });
+    onChart(actChart_TimeShare, [this](chart::TfrmStockChart& f) {
+        f.Chart->SetShowFs(actChart_TimeShare->isChecked());
+        chartActivated();
+    });
     onChart(actChart_Zoomin, [](chart::TfrmStockChart& f) { f.Chart->ZoomIn(); });
     onChart(actChart_Zoomout, [](chart::TfrmStockChart& f) { f.Chart->ZoomOut(); });
+    // Window-wide: Ctrl++ (also Ctrl+= without Shift) and Ctrl+- zoom the active chart wherever the focus is.
+    actChart_Zoomin->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    actChart_Zoomout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     onChart(actChart_StockBar, [](chart::TfrmStockChart& f) { f.Chart->SetKStyle(chart::TKStyple::ksBar); });
     onChart(actChart_StockBar2, [](chart::TfrmStockChart& f) { f.Chart->SetKStyle(chart::TKStyple::ksAmericia); });
     for (QAction* a : {actChart_period_M1, actChart_period_M5, actChart_period_M15, actChart_period_M30,

@@ -64,6 +64,8 @@ public:
         *actChart_Option;
     QAction *actChart_period_M1, *actChart_period_M5, *actChart_period_M15, *actChart_period_M30,
         *actChart_period_H1, *actChart_period_H4, *actChart_period_D1, *actChart_period_W1, *actChart_period_MN;
+    // The active chart's time-share view (F5), beside the periods.
+    QAction* actChart_TimeShare = nullptr;
     QAction *mnuCustody, *mnuBankTransfer, *mnuCalculator, *mnuNotepad;
     QMenu *mnuQuote, *mnuPosition;
 

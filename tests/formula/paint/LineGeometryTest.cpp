@@ -5,6 +5,7 @@
 #include "formula/support/TestEngine.h"
 
 #include <QImage>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -100,17 +101,22 @@ TEST(LineGeometry, fansOnlyFromLeftToRight)
         EXPECT_TRUE(ToolShapes(tkGannAngles, QPoint(100, 200), p2, f).empty()) << p2.x();
         EXPECT_TRUE(ToolShapes(tkSpeedResistance, QPoint(100, 200), p2, f).empty()) << p2.x();
     }
-    // Gann: the upright to the top (point 2 is above), the level to the right, the 1:1 ray solid, eight
-    // dotted rays through the divisions by 2, 3, 4 and 8, each labelled at its end.
+    // Gann: the upright to the top (point 2 is above), the level to the right, the 1:1 ray solid, ten
+    // dotted rays through the divisions by 2, 3, 4 and 8 and two thirds, each labelled at its end.
     const TLineShapes gann = ToolShapes(tkGannAngles, QPoint(100, 200), QPoint(180, 120), f);
-    ASSERT_EQ(gann.segments.size(), 11u);
+    ASSERT_EQ(gann.segments.size(), 13u);
     EXPECT_EQ(gann.segments[0], (TLineSegment{QPoint(100, 200), QPoint(100, 0), false}));
     EXPECT_EQ(gann.segments[1], (TLineSegment{QPoint(100, 200), QPoint(400, 200), false}));
     EXPECT_EQ(gann.segments[2], (TLineSegment{QPoint(100, 200), QPoint(300, 0), false}));
-    EXPECT_EQ(std::count_if(gann.segments.begin(), gann.segments.end(), [](auto& s) { return s.dotted; }), 8);
+    EXPECT_EQ(std::count_if(gann.segments.begin(), gann.segments.end(), [](auto& s) { return s.dotted; }), 10);
     EXPECT_EQ(gann.segments[3].b, *RayEnd(QPoint(100, 200), QPoint(180, 160), f)); // (x2, y1 + dy div 2)
     EXPECT_EQ(gann.segments[4].b, *RayEnd(QPoint(100, 200), QPoint(140, 120), f)); // (x1 + dx div 2, y2)
-    EXPECT_EQ(gann.texts.size(), 8u);
+    // The steeper ray of a pair is time 1 to price k: 3:2 rises three for two across.
+    EXPECT_EQ(gann.segments[11].b, *RayEnd(QPoint(100, 200), QPoint(180, 147), f)); // (x2, y1 + dy*2 div 3)
+    EXPECT_EQ(gann.segments[12].b, *RayEnd(QPoint(100, 200), QPoint(153, 120), f)); // (x1 + dx*2 div 3, y2)
+    QStringList labels;
+    for (const TLineText& t : gann.texts) labels << t.text;
+    EXPECT_EQ(labels, (QStringList{"1:2", "2:1", "1:3", "3:1", "1:4", "4:1", "1:8", "8:1", "2:3", "3:2"}));
     // Speed-resistance: thirds of the rise dotted, the drag itself solid.
     const TLineShapes speed = ToolShapes(tkSpeedResistance, QPoint(100, 200), QPoint(190, 110), f);
     ASSERT_EQ(speed.segments.size(), 3u);

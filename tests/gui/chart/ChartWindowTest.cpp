@@ -9,6 +9,7 @@
 #include "formula/runtime/TGS.h"
 #include "gui/support/GuiHarness.h"
 #include "model/BarProtocol.h"
+#include "model/TProducts.h"
 #include "support/Requirements.h"
 #include "support/WaitFor.h"
 #include "ui/workspace/TfrmExplorer.h"
@@ -21,6 +22,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
+#include <functional>
 
 using namespace zepora;
 
@@ -227,4 +231,119 @@ TEST(ChartWindow, fiveTabsASixthRefusedAndClosingTabsWhileTheyLoad)
             if (!c.w.ChartMng->Sheet(i)->Frame()->Loaded) return false;
         return true;
     }, 15000));
+}
+
+TEST(ChartWindow, theCrosshairButtonFollowsTheChartAndCtrlPlusMinusZoomIt)
+{
+    SignedIn s;
+    ZEPORA_REQUIRE(s.start(), s.why);
+    ChartWindow c(s);
+    ASSERT_TRUE(c.loaded(30));
+    chart::TGP& gp = *c.active()->Chart;
+    gp.Image();
+    const QPoint onPrices(gp.PanesWidth() / 2, gp.PaneHeight(0) / 2);
+    const struct {
+        const char* how;
+        std::function<void()> act;
+        bool shown;
+    } steps[] = {
+        {"double click", [&] { QTest::mouseDClick(&gp, Qt::LeftButton, {}, onPrices); }, true},
+        {"Esc", [&] { QTest::keyClick(&gp, Qt::Key_Escape); }, false},
+        {"Left key", [&] { QTest::keyClick(&gp, Qt::Key_Left); }, true},
+        {"double click again", [&] { QTest::mouseDClick(&gp, Qt::LeftButton, {}, onPrices); }, false},
+        {"Right key", [&] { QTest::keyClick(&gp, Qt::Key_Right); }, true},
+        {"tool bar", [&] { c.w.actChart_CrossHairs->trigger(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.how);
+        step.act();
+        EXPECT_EQ(gp.Props().ShowCursor, step.shown);
+        EXPECT_EQ(c.w.actChart_CrossHairs->isChecked(), step.shown);
+    }
+
+    // Ctrl++ and Ctrl+- reach the active chart with the focus elsewhere in the window.
+    c.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c.w));
+    c.w.RateGrid->setFocus();
+    const int scale = gp.Scale();
+    QTest::keyClick(c.w.RateGrid, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(gp.Scale(), scale * 2);
+    QTest::keyClick(c.w.RateGrid, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(gp.Scale(), scale);
+}
+
+// Prices set on the dealer reach the chart as ticks: some before the time-share view opens (the bar
+// service has counted them into its minutes), some after (the view counts them itself).
+TEST(ChartWindow, theTimeShareViewShowsTheDaysMinutesAndTheTicksFed)
+{
+    SignedIn s;
+    s.dealerArgs = {QStringLiteral("--tick-interval"), QStringLiteral("0")};
+    ZEPORA_REQUIRE(s.start(), s.why);
+    ChartWindow c(s);
+    ASSERT_TRUE(c.loaded(30));
+    chart::TfrmStockChart& f = *c.active();
+    chart::TGP& gp = *f.Chart;
+    const model::TProductItem& product = *s.dm->Products->ProductBySymbol(f.ChartSymbol);
+    const double base = product.Bid > 0 ? product.Bid : 100.0;
+    const double unit = std::pow(10.0, -product.Digit);
+    std::int64_t firstTime = 0;
+    auto feed = [&](double steps) {
+        const double bid = base + steps * unit;
+        const QString price = QString::number(bid, 'f', product.Digit);
+        ASSERT_TRUE(s.dealer->command(QStringLiteral("price %1 %2").arg(QString::fromStdString(f.ChartSymbol), price)));
+        ASSERT_TRUE(test::waitFor([&] { return std::abs(gp.LastTick().Bid - price.toDouble()) < unit / 2; }, 5000));
+        if (!firstTime) firstTime = gp.LastTick().Time;
+    };
+    feed(10);
+    feed(20);
+
+    QTest::keyClick(&gp, Qt::Key_F5);
+    EXPECT_TRUE(gp.Props().ShowFs);
+    EXPECT_TRUE(c.w.actChart_TimeShare->isChecked());
+    const model::TimeShareDay& day = gp.TimeShare();
+    ASSERT_TRUE(test::waitFor([&] { return day.Loaded(); }, 10000));
+    for (double steps : {30.0, 15.0, 25.0}) feed(steps);
+    ASSERT_TRUE(test::waitFor([&] { return !day.Empty() && day.Close(day.Last()) == gp.LastTick().Bid; }, 5000));
+
+    // The line ends at the last tick's price; the average is the mean of the minute closes.
+    EXPECT_EQ(day.Close(day.Last()), gp.LastTick().Bid);
+    double sum = 0;
+    for (int m = day.First(); m <= day.Last(); ++m) sum += day.Close(m);
+    EXPECT_NEAR(day.Average(day.Last()), sum / (day.Last() - day.First() + 1), 1e-9);
+    // The tick counts of the minutes since the first price fed add up to the five ticks.
+    int ticks = 0;
+    for (int m = static_cast<int>((firstTime - day.DayStart()) / 60); m <= day.Last(); ++m) ticks += day.Ticks(m);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_GT(day.PrevClose(), 0);
+
+    // Painted: the price line's last point in white, a tick bar under it; the board follows the mouse.
+    const QImage& picture = gp.Image();
+    const chart::TimeSharePainter& painter = gp.TimeSharePaint();
+    const int x = painter.ColumnOf(day.Last());
+    EXPECT_EQ(picture.pixelColor(x, painter.RowOf(day.Close(day.Last()))), QColor(Qt::white));
+    EXPECT_NE(picture.pixelColor(x, painter.TicksPlot().bottom() - 2), QColor(Qt::black));
+    QTest::mouseMove(&gp, QPoint(x, painter.PricePlot().center().y()));
+    EXPECT_EQ(gp.TimeShareMinute(), painter.MinuteAt(x));
+    EXPECT_GE(gp.TimeShareMinute(), day.First());
+
+    // Zoom keys and the crosshair do nothing here.
+    const int scale = gp.Scale();
+    QTest::keyClick(&gp, Qt::Key_Up);
+    QTest::keyClick(&gp, Qt::Key_Left);
+    EXPECT_EQ(gp.Scale(), scale);
+    EXPECT_FALSE(gp.Props().ShowCursor);
+
+    // A period leaves the view cleanly; F5 twice comes back to it and leaves it again.
+    c.w.actChart_period_H1->trigger();
+    EXPECT_FALSE(gp.Props().ShowFs);
+    EXPECT_FALSE(c.w.actChart_TimeShare->isChecked());
+    EXPECT_FALSE(day.Loaded());
+    ASSERT_TRUE(c.loaded(60));
+    gp.setFocus();
+    QTest::keyClick(&gp, Qt::Key_F5);
+    ASSERT_TRUE(test::waitFor([&] { return day.Loaded(); }, 10000));
+    EXPECT_EQ(day.Close(day.Last()), gp.LastTick().Bid);
+    QTest::keyClick(&gp, Qt::Key_F5);
+    EXPECT_FALSE(gp.Props().ShowFs);
+    EXPECT_FALSE(c.w.actChart_TimeShare->isChecked());
 }

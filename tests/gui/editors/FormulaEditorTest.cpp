@@ -172,6 +172,11 @@ TEST(FormulaEditor, aFunctionShowsItsHelpBlock)
     // The reserved name of a data series has no block: the help is empty.
     ed.e.ShowHelp(u("CLOSE"));
     EXPECT_EQ(ed.e.Memo2->toPlainText(), QString());
+    // A click on the name still selected brings its help back.
+    ed.e.FuncList->scrollToItem(items.front());
+    const QRect mod = ed.e.FuncList->visualItemRect(items.front());
+    QTest::mouseClick(ed.e.FuncList->viewport(), Qt::LeftButton, {}, mod.center());
+    EXPECT_TRUE(ed.e.Memo2->toPlainText().startsWith(u("MOD 取余数")));
 }
 
 TEST(FormulaEditor, upperCaseAndOkRemovingBlankLinesButTheLast)

@@ -71,6 +71,7 @@ TEST(BroadcastDialog, opensOnTheNewestMailAndStepsThroughTheList)
         d.ShowBroadcasts();
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.isModal());
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         const Shown s = shownBy(d);
         EXPECT_EQ(s.index, c.opened.index);
         EXPECT_EQ(s.subject, c.opened.subject);
