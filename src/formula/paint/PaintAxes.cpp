@@ -1,3 +1,4 @@
+#include "formula/paint/DateAxis.h"
 #include "formula/paint/PaintSupport.h"
 #include "formula/paint/TGSPainter.h"
 #include "formula/runtime/TGS.h"
@@ -88,6 +89,13 @@ void TGSPainter::drawLastPrice()
     }
 }
 
+QFont TGSPainter::DateAxisFont()
+{
+    QFont font("Tahoma");
+    font.setPointSize(7);
+    return font;
+}
+
 void TGSPainter::drawDateAxis()
 {
     const Tbian* date = m_engine.FindSeries("date");
@@ -96,37 +104,29 @@ void TGSPainter::drawDateAxis()
     const Tbian* time = m_engine.FindSeries("time");
     const TPaneLayout& l = m_layout;
     const int yb = l.plotBottom();
-    m_p->setPen(fromBgr(Settings.LineColor));
+    const QColor lineColour = fromBgr(Settings.LineColor);
+    m_p->setPen(lineColour);
     m_p->drawLine(l.left, yb, l.plotRight() - 1, yb);
-    QFont font("Tahoma");
-    font.setPointSize(7);
+    const QFont font = DateAxisFont();
     m_p->setFont(font);
     const QFontMetrics fm(font);
-    for (int i = l.first; i <= l.last; ++i) {
-        if (i % 4 != 0)
-            continue;
-        const int x = l.centre(i);
-        m_p->setPen(fromBgr(Settings.LineColor));
-        m_p->drawLine(x, yb, x, yb + (i % 8 == 0 ? 5 : 3));
-        if (i % 8 != 0 || i >= date->count())
-            continue;
-        const int d = static_cast<int>(std::trunc((*date)[i]));
-        const int t = time && i < time->count() ? static_cast<int>(std::trunc((*time)[i])) : 0;
-        char buf[64];
-        switch (Settings.ZhouQi) {
-        case TWeekStyle::wsDay:
-        case TWeekStyle::wsWeek:
-            std::snprintf(buf, sizeof buf, "%d.%.2d.%.2d", d / 10000, d % 10000 / 100, d % 100);
-            break;
-        case TWeekStyle::wsMonth:
-            std::snprintf(buf, sizeof buf, "%d.%.2d", d / 10000, d % 10000 / 100);
-            break;
-        default:
-            std::snprintf(buf, sizeof buf, "%.2d:%.2d", t / 100, t % 100);
-            break;
+    // Short ticks every 4th bar where they stay apart; long ones under the labels.
+    if (l.t * 4 >= 8) {
+        for (int i = l.first + (4 - l.first % 4) % 4; i <= l.last; i += 4) {
+            const int x = l.centre(i);
+            m_p->drawLine(x, yb, x, yb + 3);
         }
-        m_p->setPen(QColor(192, 192, 192));
-        m_p->drawText(x + 2, yb + fm.ascent() + 2, QString::fromLatin1(buf));
+    }
+    const int count = time ? std::min(date->count(), time->count()) : date->count();
+    const auto labels =
+        dateAxisLabels(l, date->values(), time ? time->values() : nullptr, count, Settings.ZhouQi,
+                       [&fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); });
+    for (const TDateLabel& label : labels) {
+        const int x = l.centre(label.bar);
+        m_p->setPen(lineColour);
+        m_p->drawLine(x, yb, x, yb + 5);
+        m_p->setPen(label.major ? QColor(Qt::white) : QColor(192, 192, 192));
+        m_p->drawText(label.x, yb + fm.ascent() + 2, QString::fromStdString(label.text));
     }
 }
 

@@ -63,6 +63,8 @@ public:
     // ---- line objects, against the layout and value range of the last paint
     // The font panes write in.
     static QFont PaneFont();
+    // The font of the date axis labels.
+    static QFont DateAxisFont();
     TPlotFrame Frame() const;
     // The pixel (in the pane) of an anchor: the bar's centre column and the price's row.
     QPoint AnchorPixel(int bar, float value) const;
