@@ -41,7 +41,7 @@ namespace zepora::chart {
 // on the right an information board with the live quote, two quote boxes that raise OnTradeEvent and
 // the values of the bar under the cursor. The control keeps no bars of its own: its frame feeds them
 // into the master engine, which every pane engine shares. Everything is painted into one off-screen
-// image; a repaint request is coalesced until the next paint event.
+// image at the screen's device pixel ratio; a repaint request is coalesced until the next paint event.
 //
 // The control is split by concern: TGPProperties.cpp (setters), TGPEngines.cpp (engines, feeding,
 // messages), TGPTemplate.cpp (indicator template), TGPView.cpp (pane heights, visible range, zoom),
@@ -274,6 +274,8 @@ private:
     void keyCursor(bool right);
     // TGPPaint.cpp
     bool canPaint() const;
+    bool imageFits() const;
+    void fitImages();
     void paintPanes(QPainter& p, int width);
     void fillBackground(QPainter& p, const QRect& r);
     void raiseKLineEvent();

@@ -39,9 +39,27 @@ void TGP::Redraw()
         m_frameTimer.start(static_cast<int>(kFrameMs - since));
 }
 
+bool TGP::imageFits() const
+{
+    return !m_image.isNull() && m_image.deviceIndependentSize().toSize() == size() &&
+           m_image.devicePixelRatio() == devicePixelRatioF();
+}
+
+// The image has the screen's pixels: the painters work in logical pixels and their lines of width 1
+// stay one device pixel wide.
+void TGP::fitImages()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_image.size() == pixels && m_image.devicePixelRatio() == dpr)
+        return;
+    m_image = QImage(pixels, QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(dpr);
+}
+
 const QImage& TGP::Image()
 {
-    if (m_dirty || m_image.size() != size())
+    if (m_dirty || !imageFits())
         Render();
     else if (m_boardDirty)
         renderBoardOnly();
@@ -54,7 +72,8 @@ void TGP::paintEvent(QPaintEvent* event)
         return;
     Image();
     QPainter p(this);
-    p.drawImage(event->rect(), m_image, event->rect());
+    p.setClipRegion(event->region());
+    p.drawImage(QPoint(0, 0), m_image);
 }
 
 void TGP::resizeEvent(QResizeEvent* event)
@@ -111,8 +130,7 @@ void TGP::Render()
     m_boardDirty = false;
     if (width() <= 0 || height() <= 0)
         return;
-    if (m_image.size() != size())
-        m_image = QImage(size(), QImage::Format_RGB32);
+    fitImages();
     const int W = PanesWidth();
     if (W <= 9) {
         m_image.fill(m_props.Color);

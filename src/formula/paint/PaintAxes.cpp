@@ -15,7 +15,7 @@ namespace zepora::formula::paint {
 void TGSPainter::drawFrame()
 {
     const TPaneLayout& l = m_layout;
-    m_p->setPen(fromBgr(Settings.LineColor));
+    m_p->setPen(hairline(fromBgr(Settings.LineColor)));
     m_p->setBrush(Qt::NoBrush);
     m_p->drawRect(QRect(l.left, l.top, std::max(0, l.pw - 1), std::max(0, l.ph)));
 }
@@ -45,14 +45,14 @@ void TGSPainter::drawValueAxis()
     const QFontMetrics fm(gridFont);
     for (const TAxisLabel& label : axisLabels(m_range, l, m_format, m_th)) {
         const int yj = label.y;
-        m_p->setPen(QPen(Qt::red, 1, Qt::SolidLine));
+        m_p->setPen(hairline(QPen(Qt::red, 1, Qt::SolidLine)));
         m_p->drawLine(l.plotRight(), yj, l.plotRight() + 8, yj);
-        m_p->setPen(QPen(Qt::red, 1, Qt::DotLine));
+        m_p->setPen(hairline(QPen(Qt::red, 1, Qt::DotLine)));
         m_p->drawLine(0, yj, l.plotRight(), yj);
         const QString text = QString::fromStdString(label.text);
         const int base = std::max(yj - 6, l.top + fm.ascent() - fm.descent());
         m_p->setFont(gridFont);
-        m_p->setPen(lineColour);
+        m_p->setPen(hairline(lineColour));
         if (Settings.ShowLeft)
             m_p->drawText(l.left - 4 - fm.horizontalAdvance(text), base, text);
         if (Settings.ShowRight)
@@ -62,7 +62,7 @@ void TGSPainter::drawValueAxis()
         const QString text = QString::fromStdString(multiplierText(m_format.multiplier));
         const int x = Settings.ShowRight ? l.plotRight() + 2 : 2;
         const QRect box(x, l.plotBottom() - fm.height() - 2, 51, fm.height() + 2);
-        m_p->setPen(Qt::red);
+        m_p->setPen(hairline(Qt::red));
         m_p->setBrush(Qt::NoBrush);
         m_p->drawRect(box);
         m_p->drawText(box, Qt::AlignCenter, text);
@@ -78,7 +78,7 @@ void TGSPainter::drawLastPrice()
     if (!seriesValue(close, m_layout.last, v) || v > m_range.max || v < m_range.min)
         return;
     const int yv = y(v);
-    m_p->setPen(QColor(192, 192, 192));
+    m_p->setPen(hairline(QColor(192, 192, 192)));
     m_p->drawLine(m_layout.left, yv, m_layout.plotRight() - 1, yv);
     if (Settings.ShowLeft) {
         const QFontMetrics fm = m_p->fontMetrics();
@@ -105,7 +105,7 @@ void TGSPainter::drawDateAxis()
     const TPaneLayout& l = m_layout;
     const int yb = l.plotBottom();
     const QColor lineColour = fromBgr(Settings.LineColor);
-    m_p->setPen(lineColour);
+    m_p->setPen(hairline(lineColour));
     m_p->drawLine(l.left, yb, l.plotRight() - 1, yb);
     const QFont font = DateAxisFont();
     m_p->setFont(font);
@@ -123,9 +123,9 @@ void TGSPainter::drawDateAxis()
                        [&fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); });
     for (const TDateLabel& label : labels) {
         const int x = l.centre(label.bar);
-        m_p->setPen(lineColour);
+        m_p->setPen(hairline(lineColour));
         m_p->drawLine(x, yb, x, yb + 5);
-        m_p->setPen(label.major ? QColor(Qt::white) : QColor(192, 192, 192));
+        m_p->setPen(hairline(label.major ? QColor(Qt::white) : QColor(192, 192, 192)));
         m_p->drawText(label.x, yb + fm.ascent() + 2, QString::fromStdString(label.text));
     }
 }

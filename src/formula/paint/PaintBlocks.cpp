@@ -30,7 +30,7 @@ void TGSPainter::drawBtx(const TDrawEntry& e)
         for (int k = 0; k < 4; ++k)
             drawBlock(*m_p, QRect(QPoint(m_layout.x(i), y(sorted[k])), QPoint(m_layout.x(i) + F - 1, y(sorted[k + 1]))),
                       fromBgr(kColours[k]), Settings.ShowBar3d);
-        m_p->setPen(fromBgr(v[4] >= v[3] ? kColours[4] : kColours[5]));
+        m_p->setPen(hairline(fromBgr(v[4] >= v[3] ? kColours[4] : kColours[5])));
         m_p->drawLine(m_layout.centre(i), y(v[3]), m_layout.centre(i), y(v[4]));
     }
 }

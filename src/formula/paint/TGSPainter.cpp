@@ -174,7 +174,7 @@ void TGSPainter::drawActiveMark()
 {
     if (!Settings.ShowCurWindow || !Settings.Active)
         return;
-    m_p->setPen(QPen(QColor(128, 128, 128), 1));
+    m_p->setPen(hairline(QPen(QColor(128, 128, 128), 1)));
     m_p->setBrush(Qt::NoBrush);
     m_p->drawRect(m_pane.adjusted(0, 0, -1, -1));
 }
@@ -195,7 +195,7 @@ void TGSPainter::drawTitle()
     }
     if (!m_engine.TechName().empty())
         text += " " + fromGbk(upper(m_engine.TechName())) + " ";
-    m_p->setPen(inverse(background()));
+    m_p->setPen(hairline(inverse(background())));
     const QFontMetrics fm = m_p->fontMetrics();
     m_p->drawText(m_layout.left + 2, 2 + fm.ascent(), text);
     m_legendX = m_layout.left + 2 + fm.horizontalAdvance(text) + 3;
@@ -217,7 +217,7 @@ void TGSPainter::drawLegend(const TDrawEntry& e)
     v = (*s)[bar];
     const QString text = fromGbk(upper(e.args[0])) + ":" + QString::fromStdString(m_format.text(v));
     const TLineStyle style = parseStyle(m_engine, e.style);
-    m_p->setPen(fromBgr(style.colour));
+    m_p->setPen(hairline(fromBgr(style.colour)));
     const QFontMetrics fm = m_p->fontMetrics();
     m_p->drawText(m_legendX, 2 + fm.ascent(), text);
     m_legendX += fm.horizontalAdvance(text) + 3;
