@@ -48,7 +48,8 @@ void TGSPainter::drawValueAxis()
         m_p->setPen(hairline(QPen(Qt::red, 1, Qt::SolidLine)));
         m_p->drawLine(l.plotRight(), yj, l.plotRight() + 8, yj);
         m_p->setPen(hairline(QPen(Qt::red, 1, Qt::DotLine)));
-        m_p->drawLine(0, yj, l.plotRight(), yj);
+        // Only over the part being painted, from a whole number of dot periods so the dots stay in place.
+        m_p->drawLine(std::max(0, m_limit.left() - m_limit.left() % 12), yj, l.plotRight(), yj);
         const QString text = QString::fromStdString(label.text);
         const int base = std::max(yj - 6, l.top + fm.ascent() - fm.descent());
         m_p->setFont(gridFont);
@@ -71,13 +72,10 @@ void TGSPainter::drawValueAxis()
 
 void TGSPainter::drawLastPrice()
 {
-    if (!Settings.Master)
-        return;
-    const Tbian* close = m_engine.FindSeries("close");
+    const int yv = LastPriceRow();
     double v = 0;
-    if (!seriesValue(close, m_layout.last, v) || v > m_range.max || v < m_range.min)
+    if (yv < 0 || !seriesValue(m_engine.FindSeries("close"), m_layout.last, v))
         return;
-    const int yv = y(v);
     m_p->setPen(hairline(QColor(192, 192, 192)));
     m_p->drawLine(m_layout.left, yv, m_layout.plotRight() - 1, yv);
     if (Settings.ShowLeft) {
@@ -112,7 +110,7 @@ void TGSPainter::drawDateAxis()
     const QFontMetrics fm(font);
     // Short ticks every 4th bar where they stay apart; long ones under the labels.
     if (l.t * 4 >= 8) {
-        for (int i = l.first + (4 - l.first % 4) % 4; i <= l.last; i += 4) {
+        for (int i = drawFirst() + (4 - drawFirst() % 4) % 4; i <= l.last; i += 4) {
             const int x = l.centre(i);
             m_p->drawLine(x, yb, x, yb + 3);
         }
@@ -122,6 +120,8 @@ void TGSPainter::drawDateAxis()
         dateAxisLabels(l, date->values(), time ? time->values() : nullptr, count, Settings.ZhouQi,
                        [&fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); });
     for (const TDateLabel& label : labels) {
+        if (label.x + label.width < m_limit.left())
+            continue;
         const int x = l.centre(label.bar);
         m_p->setPen(hairline(lineColour));
         m_p->drawLine(x, yb, x, yb + 5);

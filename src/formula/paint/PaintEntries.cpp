@@ -59,7 +59,7 @@ void TGSPainter::drawSyline(const TDrawEntry& e)
     }
     bool have = false;
     QPoint prev;
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double v = 0;
         if (!seriesValue(s, i, v)) {
             have = false; // a gap breaks the line
@@ -86,7 +86,7 @@ void TGSPainter::drawKLine(const TDrawEntry& e)
     if (!h || !lo || !o || !c)
         return;
     const int F = static_cast<int>(m_layout.F());
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double vh = 0, vl = 0, vo = 0, vc = 0;
         if (!seriesValue(h, i, vh) || !seriesValue(lo, i, vl) || !seriesValue(o, i, vo) || !seriesValue(c, i, vc))
             continue;
@@ -124,7 +124,7 @@ void TGSPainter::drawCloseDots()
         return;
     const int F = static_cast<int>(m_layout.F());
     m_p->setPen(Qt::NoPen);
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double v = 0, prev = 0;
         if (!seriesValue(c, i, v))
             continue;
@@ -145,7 +145,7 @@ void TGSPainter::drawStickLine(const TDrawEntry& e)
         return;
     const QColor upColour = argColour(e, 2);
     const QColor downColour = argColour(e, 3);
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double va = 0, vb = 0;
         if (!seriesValue(a, i, va) || !seriesValue(b, i, vb))
             continue;
@@ -168,7 +168,7 @@ void TGSPainter::drawVolStick(const TDrawEntry& e)
     const int F = static_cast<int>(m_layout.F());
     const int bottom = m_layout.plotBottom();
     const bool asLine = m_layout.t < 1 || (m_engine.Intraday() && !Settings.Master);
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double vv = 0, vo = 0, vc = 0;
         if (!seriesValue(v, i, vv) || !seriesValue(o, i, vo) || !seriesValue(c, i, vc))
             continue;
@@ -204,7 +204,7 @@ void TGSPainter::drawColorStick(const TDrawEntry& e)
     m_p->setPen(hairline(Qt::white));
     m_p->drawLine(m_layout.left, zero, m_layout.plotRight() - 1, zero);
     const int F = static_cast<int>(m_layout.F());
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double v = 0;
         if (!seriesValue(x, i, v))
             continue;
@@ -225,7 +225,7 @@ void TGSPainter::drawPartLine(const TDrawEntry& e)
         return;
     const QColor upColour = argColour(e, 1);
     const QColor downColour = argColour(e, 2);
-    for (int i = m_layout.first + 1; i <= m_layout.last; ++i) {
+    for (int i = std::max(m_layout.first + 1, drawFirst()); i <= m_layout.last; ++i) {
         double a = 0, b = 0;
         if (!seriesValue(x, i - 1, a) || !seriesValue(x, i, b))
             continue;

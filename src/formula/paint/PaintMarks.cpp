@@ -26,10 +26,10 @@ QString twoDecimals(double v)
 
 } // namespace
 
-void TGSPainter::drawExtremes(const TDrawEntry& e)
+std::pair<int, int> TGSPainter::extremeBars(const TDrawEntry& e) const
 {
     if (e.args.size() < 2)
-        return;
+        return {-1, -1};
     const Tbian* h = series(e.args[0]);
     const Tbian* lo = series(e.args[1]);
     int hi = -1, li = -1;
@@ -45,6 +45,17 @@ void TGSPainter::drawExtremes(const TDrawEntry& e)
             lv = v;
         }
     }
+    return {hi, li};
+}
+
+void TGSPainter::drawExtremes(const TDrawEntry& e)
+{
+    if (e.args.size() < 2)
+        return;
+    const auto [hi, li] = extremeBars(e);
+    m_extremes = {hi, li};
+    const double hv = hi >= 0 ? (*series(e.args[0]))[hi] : 0;
+    const double lv = li >= 0 ? (*series(e.args[1]))[li] : 0;
     m_p->setPen(hairline(kAqua));
     const QFontMetrics fm = m_p->fontMetrics();
     if (hi >= 0) {
@@ -95,7 +106,7 @@ void TGSPainter::drawPeaksAndTroughs()
     m_p->setFont(font);
     const QFontMetrics fm(font);
     const int last = std::min({m_layout.last, h->count() - 1, lo->count() - 1});
-    for (int i = m_layout.first; i <= last; ++i) {
+    for (int i = drawFirst(); i <= last; ++i) {
         double peak = (*h)[i], trough = (*lo)[i];
         for (int k = std::max(0, i - a); k <= std::min(last, i + a); ++k) {
             peak = std::max(peak, (*h)[k]);
@@ -181,7 +192,7 @@ void TGSPainter::drawLines()
     if (m_range.E == 0)
         return;
     m_p->save();
-    m_p->setClipRect(PlotRect());
+    clipTo(PlotRect());
     for (const XXLine& line : Lines)
         drawLine(line);
     m_p->restore();

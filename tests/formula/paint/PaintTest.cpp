@@ -124,7 +124,7 @@ TEST(Paint, cursorLinesAndLineObjects)
     EXPECT_EQ(pane.at(45, l.top + 3), kWhite);  // column line in the inverse of black
     EXPECT_EQ(pane.at(120, 60), kSilver);       // row line
     EXPECT_GT(pane.count(QRect(l.plotRight() + 2, 56, 50, 8), 0xFF0000FF), 50); // value box on the right axis
-    EXPECT_EQ(pane.at(l.centre(4), pane.row(50.05f)), kGreen);
+    EXPECT_EQ(pane.at(l.centre(5), pane.row(50.05f)), kGreen); // the crosshair passes over it at bar 4
     EXPECT_EQ(pane.at(l.centre(2), (pane.row(50.05f) + pane.row(50.02f)) / 2), kGreen);
     EXPECT_EQ(pane.painter.BarAt(45), 4);
 }
