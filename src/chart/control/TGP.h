@@ -274,6 +274,7 @@ private:
     void queueMessage(int engine, const std::string& text);
     void flushMessages();
     template <class F> void forEngines(F&& f);
+    template <class F> int forShownPanes(int width, F&& f);
     // TGPTemplate.cpp
     void compileInto(int engine, const std::string& runText);
     void setPaneTitle(int pane, const std::string& name);

@@ -293,17 +293,11 @@ void TGP::copyPicture(const QRegion& region)
 
 void TGP::paintPanes(QPainter& p, int width)
 {
-    int y = 0;
-    for (int i = 0; i < m_props.TechWindows; ++i) {
-        Pane& pane = *m_panes[static_cast<size_t>(i)];
-        const QRect area(0, y, width, pane.height);
-        y += pane.height;
-        if (pane.height <= 0)
-            continue;
+    const int y = forShownPanes(width, [&](Pane& pane, const QRect& area) {
         fillBackground(p, area);
         pane.painter.PaintPicture(p, area, m_view.leftBar, m_view.scale);
         ++m_counts.wholePanes;
-    }
+    });
     if (y < height())
         p.fillRect(QRect(0, y, width, height() - y), m_props.Color);
 }
@@ -311,13 +305,7 @@ void TGP::paintPanes(QPainter& p, int width)
 QRegion TGP::paintChangedBars(QPainter& p, int width, int from)
 {
     QRegion changed;
-    int y = 0;
-    for (int i = 0; i < m_props.TechWindows; ++i) {
-        Pane& pane = *m_panes[static_cast<size_t>(i)];
-        const QRect area(0, y, width, pane.height);
-        y += pane.height;
-        if (pane.height <= 0)
-            continue;
+    forShownPanes(width, [&](Pane& pane, const QRect& area) {
         const QRect part = pane.painter.ChangedPart(area, m_view.leftBar, m_view.scale, from);
         const QRect paint = part.isEmpty() ? area : part;
         ++(part.isEmpty() ? m_counts.wholePanes : m_counts.partPanes);
@@ -327,7 +315,7 @@ QRegion TGP::paintChangedBars(QPainter& p, int width, int from)
         p.restore();
         pane.painter.PaintPicture(p, area, m_view.leftBar, m_view.scale, paint);
         changed += paint;
-    }
+    });
     return changed;
 }
 
@@ -336,20 +324,14 @@ void TGP::paintOverlay(QPainter& p, int width)
     const bool keyboard = CursorY == kKeyboardCursor;
     // Without the crosshair the mouse position draws no cursor lines into the panes.
     const bool cursor = keyboard || (m_props.ShowCursor && CursorX >= 0);
-    int y = 0;
-    for (int i = 0; i < m_props.TechWindows; ++i) {
-        Pane& pane = *m_panes[static_cast<size_t>(i)];
-        const QRect area(0, y, width, pane.height);
-        y += pane.height;
-        if (pane.height <= 0)
-            continue;
+    forShownPanes(width, [&](Pane& pane, const QRect& area) {
         int row = -1;
         if (keyboard)
             row = formula::paint::TGSPainter::kCursorIsBar;
         else if (cursor && area.top() < CursorY)
             row = CursorY - area.top();
         pane.painter.PaintOverlay(p, area, row, cursor ? CursorX : -1);
-    }
+    });
 }
 
 QRegion TGP::cursorRegion() const
