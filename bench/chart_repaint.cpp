@@ -13,6 +13,8 @@
 #include "formula/library/TIndicators.h"
 #include "formula/runtime/TGS.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -331,19 +333,6 @@ void BM_BareQPainter(benchmark::State& state)
 BENCHMARK(BM_Chart)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median CPU time of each benchmark (microseconds per iteration).
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -352,7 +341,7 @@ int main(int argc, char** argv)
     core::SetLogFilePath("/dev/null");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto chartTime = reporter.medians.find("BM_Chart");
     const auto bare = reporter.medians.find("BM_BareQPainter");

@@ -232,6 +232,7 @@ int zepora::app::RunScreenshots(int argc, char** argv)
         if (!app::ShootEditors(window.get(), *window->ChartMng, out, suffix)) return 1;
         if (!app::ShootDrawings(*window->ChartMng, out, suffix)) return 1;
         if (!app::ShootTimeShare(*window->ChartMng, out, suffix)) return 1;
+        if (!app::ShootMinuteChart(*window->ChartMng, window.get(), out, suffix)) return 1;
     } else {
         std::fprintf(stderr, "zepora-screenshots: the chart had no history; chart.png was not rendered\n");
         return 1;

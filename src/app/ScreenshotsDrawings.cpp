@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -125,6 +126,27 @@ bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QStri
                    out + QStringLiteral("/chart-menu") + suffix + QStringLiteral(".png")) &&
          ok;
     gp.OnAskText = nullptr;
+    return ok;
+}
+
+bool ShootMinuteChart(chart::TLumChartXMng& charts, QWidget* window, const QString& out, const QString& suffix)
+{
+    chart::TfrmStockChart& frame = *charts.ActiveChart();
+    const int period = frame.Period;
+    frame.SetPeriod(1);
+    for (int waited = 0; !frame.Loaded && waited < 10000; waited += 100)
+        settle(100);
+    if (!frame.Loaded) {
+        std::fprintf(stderr, "zepora-screenshots: the one-minute history did not come; chart-m1.png was not rendered\n");
+        return false;
+    }
+    frame.Chart->ZoomOut();
+    frame.Chart->ZoomOut();
+    settle(500);
+    const bool ok = save(window->grab(), out + QStringLiteral("/chart-m1") + suffix + QStringLiteral(".png"));
+    frame.SetPeriod(period);
+    for (int waited = 0; !frame.Loaded && waited < 10000; waited += 100)
+        settle(100);
     return ok;
 }
 

@@ -21,5 +21,8 @@ bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QStri
 // minute (timeshare.png with `suffix`); switched back afterwards. False when no minutes came or the file
 // could not be written.
 bool ShootTimeShare(chart::TLumChartXMng& charts, const QString& out, const QString& suffix);
+// The active chart switched to one-minute bars and zoomed out twice, so that its date axis spans days
+// (chart-m1.png, the whole window); the chart's period is put back afterwards.
+bool ShootMinuteChart(chart::TLumChartXMng& charts, QWidget* window, const QString& out, const QString& suffix);
 
 } // namespace zepora::app

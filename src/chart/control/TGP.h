@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,7 +44,8 @@ namespace zepora::chart {
 // on the right an information board with the live quote, two quote boxes that raise OnTradeEvent and
 // the values of the bar under the cursor. The control keeps no bars of its own: its frame feeds them
 // into the master engine, which every pane engine shares. Everything is painted into one off-screen
-// image; a repaint request is coalesced until the next paint event.
+// image at the screen's device pixel ratio; a repaint request is coalesced until the next paint event.
+// The panes are kept as a picture under an overlay that follows the mouse (see TGPPaint.cpp).
 //
 // The control is split by concern: TGPProperties.cpp (setters), TGPEngines.cpp (engines, feeding,
 // messages), TGPTemplate.cpp (indicator template), TGPView.cpp (pane heights, visible range, zoom),
@@ -172,6 +174,14 @@ public:
     const QImage& Image();
     // Paints everything into the image now (benchmarks, tests).
     void Render();
+    // How the panes have been painted: pane pictures whole and in part (the newest bars after a tick),
+    // and frames that only laid the overlay anew (crosshair moves). For tests and benchmarks.
+    struct PaintCounts {
+        int wholePanes = 0;
+        int partPanes = 0;
+        int overlayFrames = 0;
+    };
+    const PaintCounts& Counts() const { return m_counts; }
     // A price as the board shows it (FormatStr) and the colour of the quote boxes' prices by the tick's
     // Flag: red for 1 (up), green otherwise.
     QString BoardValue(double value) const;
@@ -240,7 +250,8 @@ public:
     std::function<void(TGP& sender, const TKLineInfo& bar)> OnShowKLineEvent;
     // A text an engine or painter shows (code page 936), once per compile; the debug log when unset.
     std::function<void(TGP& sender, const std::string& text)> OnMessage;
-    // Paints over the finished panes (drawings in progress).
+    // Paints over the finished panes and their overlay, in control coordinates. A crosshair move or a tick
+    // calls it again clipped to what changed, so what it paints must stay put until Redraw() is asked for.
     std::function<void(QPainter& painter)> OnPaintOverlay;
     // Asks for the text tool's text (the add-text dialog unless set); false when cancelled.
     std::function<bool(TToolText& text)> OnAskText;
@@ -276,6 +287,7 @@ private:
     void queueMessage(int engine, const std::string& text);
     void flushMessages();
     template <class F> void forEngines(F&& f);
+    template <class F> int forShownPanes(int width, F&& f);
     // TGPTemplate.cpp
     void compileInto(int engine, const std::string& runText);
     void setPaneTitle(int pane, const std::string& name);
@@ -287,7 +299,33 @@ private:
     void keyCursor(bool right);
     // TGPPaint.cpp
     bool canPaint() const;
+    bool imageFits() const;
+    bool fitImages(); // true when the images were made anew
+    // Bars from `from` on changed (a tick): the panes keep what lies left of them when nothing else did.
+    void barsChanged(int from, bool repaint);
+    // Data changed in a way the pictures cannot follow bar by bar.
+    void invalidatePicture();
+    void schedulePaint();
+    QRegion paintChangedBars(QPainter& p, int width, int from);
+    // What the pane pictures were painted for.
+    struct PictureView {
+        int leftBar = -1;
+        int scale = 0;
+        int width = 0;
+        std::vector<int> heights;
+        bool operator==(const PictureView&) const = default;
+    };
+    PictureView pictureView(int width) const;
     void paintPanes(QPainter& p, int width);
+    void paintOverlay(QPainter& p, int width);
+    void compose(const QRegion& changed);
+    void copyPicture(const QRegion& region);
+    void renderCursor();
+    void forgetCursorOutside();
+    // What the overlay covers with the cursor where it is now.
+    QRegion cursorRegion() const;
+    // Asks for the crosshair to be painted again where it moved; the panes stay as they are.
+    void redrawCursor();
     void fillBackground(QPainter& p, const QRect& r);
     void raiseKLineEvent();
     // TGPHitTest.cpp
@@ -329,7 +367,15 @@ private:
     QElapsedTimer m_sincePaint;
     QTimer m_frameTimer;
     bool m_boardDirty = false;
-    QImage m_image;
+    bool m_cursorDirty = false;
+    QImage m_image;   // the frame shown
+    QImage m_picture; // the panes without their overlay
+    QRegion m_cursorRegion;
+    bool m_keyboardShown = false;
+    bool m_barsOnly = false; // since the last paint only bars from m_barsFrom on changed
+    int m_barsFrom = 0;
+    PictureView m_pictureView;
+    PaintCounts m_counts;
     QRect m_bidBox, m_askBox;
     bool m_hoverBid = false, m_hoverAsk = false;
     int m_boardSplit = 0;

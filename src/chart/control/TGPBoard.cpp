@@ -1,6 +1,7 @@
 // The information board right of the panes: title, the two quote boxes, the day's high and low, the
 // tick's time and the bar under the cursor.
 #include "chart/control/TGPPane.h"
+#include "formula/paint/PaintSupport.h"
 
 #include "core/Gbk.h"
 #include "serial/TSYSResources.h"
@@ -67,7 +68,7 @@ void TGP::SetLastTick(const model::TTickRec& tick)
 void TGP::renderBoardOnly()
 {
     m_boardDirty = false;
-    if (!m_props.ShowBoard || m_image.size() != size() || PanesWidth() <= 9)
+    if (!m_props.ShowBoard || !imageFits() || PanesWidth() <= 9)
         return;
     QPainter p(&m_image);
     paintBoard(p, QRect(PanesWidth(), 0, m_props.BoradWidth, height()));
@@ -81,10 +82,10 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
     p.setRenderHint(QPainter::Antialiasing, false);
     const int x0 = board.left();
     const int x1 = board.right();
-    p.setPen(m_props.LineColor);
+    p.setPen(formula::paint::hairline(m_props.LineColor));
     p.drawLine(x0, 0, x0, board.bottom());
     auto twoLines = [&](int y) {
-        p.setPen(m_props.LineColor);
+        p.setPen(formula::paint::hairline(m_props.LineColor));
         p.drawLine(x0, y, x1, y);
         p.drawLine(x0, y + 2, x1, y + 2);
     };
@@ -93,7 +94,7 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
     titleFont.setPointSize(12);
     p.setFont(titleFont);
     const QFontMetrics tm(titleFont);
-    p.setPen(m_props.ZiXuan ? QColor(Qt::cyan) : QColor(Qt::yellow));
+    p.setPen(formula::paint::hairline(m_props.ZiXuan ? QColor(Qt::cyan) : QColor(Qt::yellow)));
     p.drawText(QRect(x0, 6, board.width(), tm.height()), Qt::AlignHCenter | Qt::AlignTop,
                QString::fromStdString(core::GbkToUtf8(m_props.StkName)));
     int y = tm.height() + 12;
@@ -102,7 +103,7 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
     const int h = fm.boundingRect(QStringLiteral("88")).height() + 2;
     auto label = [&](const std::string& text, int top) {
         const QString t = QString::fromStdString(core::GbkToUtf8(text));
-        p.setPen(kLabel);
+        p.setPen(formula::paint::hairline(kLabel));
         p.drawText(x0 + 1, top + fm.ascent(), t);
         return x0 + 1 + fm.horizontalAdvance(t);
     };
@@ -117,15 +118,15 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
         path.addRoundedRect(box, 5, 5);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.fillPath(path, kBoxFill);
-        p.setPen(kBoxOutline);
+        p.setPen(formula::paint::hairline(kBoxOutline));
         p.drawPath(path);
         p.setRenderHint(QPainter::Antialiasing, false);
         if (hovered) {
-            p.setPen(kHover);
+            p.setPen(formula::paint::hairline(kHover));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(box.adjusted(1, 1, -2, -2), 5, 5);
         }
-        p.setPen(quoteColour);
+        p.setPen(formula::paint::hairline(quoteColour));
         p.drawText(box, Qt::AlignCenter, formatValue(m_props.FormatStr, price));
         y += h + 10;
         return box;
@@ -135,7 +136,7 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
 
     auto valueRow = [&](const std::string& caption, const QString& value, int step) {
         const int right = label(caption, y);
-        p.setPen(Qt::white);
+        p.setPen(formula::paint::hairline(Qt::white));
         p.drawText(right + 5, y + fm.ascent(), value);
         y += step;
     };

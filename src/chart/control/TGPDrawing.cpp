@@ -2,6 +2,7 @@
 // and selecting and deleting line objects. The preview snaps its points to bars and price rows the way
 // the finished object is anchored, and both are drawn from the same shapes (LineGeometry).
 #include "chart/control/TGPPane.h"
+#include "formula/paint/PaintSupport.h"
 
 #include "chart/dialogs/TAddStr.h"
 #include "formula/paint/LineGeometry.h"
@@ -168,7 +169,7 @@ void TGP::paintDrawing(QPainter& p)
         const QPoint offset(0, PaneTop(m_selectedPane));
         p.setClipRect(painter.PlotRect().translated(offset));
         const XXLine& line = painter.Lines[static_cast<size_t>(m_selectedLine)];
-        p.setPen(Qt::black);
+        p.setPen(formula::paint::hairline(Qt::black));
         p.setBrush(Qt::white);
         for (const QPoint& a : {painter.AnchorPixel(line.bar1, line.value1), painter.AnchorPixel(line.bar2, line.value2)})
             p.drawRect(QRect(a + offset - QPoint(3, 3), QSize(6, 6)));

@@ -132,6 +132,7 @@ bool TGP::LoadSeries(const std::string& name, const double* values, int count, b
         queueMessage(0, m_panes[0]->engine->ErrorText());
         return false;
     }
+    invalidatePicture();
     if (!run)
         return true;
     if (m_view.leftBar == 0)
@@ -156,14 +157,14 @@ bool TGP::UpdateSeries(const std::string& name, bool append, bool run, double va
         queueMessage(0, master.ErrorText());
         return false;
     }
+    const formula::Tbian* series = fedSeries(name);
+    barsChanged(series ? series->count() - 1 : 0, run && !m_props.ShowFs);
     if (!run)
         return true;
     // The view follows the newest bar only when it showed it and nobody is dragging it elsewhere.
     if (m_newestShown && DragX < 0)
         m_view.leftBar = BarCount() + 1;
     m_runPending = true;
-    if (!m_props.ShowFs)
-        Redraw();
     return true;
 }
 
@@ -187,6 +188,7 @@ void TGP::dropOldest(const std::string& name)
     double* v = series->values();
     std::memmove(v, v + kDropBars, static_cast<size_t>(keep) * sizeof(double));
     series->setCount(keep);
+    invalidatePicture();
     // The first series counts the bars: the view moves with the bars it showed.
     if (!master.DataSeries().empty() && master.DataSeries().front().get() == series) {
         m_view.leftBar = std::max(0, m_view.leftBar - kDropBars);

@@ -75,7 +75,7 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
         HitTest(at.x(), at.y());
         updateHover(at);
         if (m_props.ShowCursor)
-            Redraw();
+            redrawCursor();
         return;
     }
     if (m_weiStyle == TWeiStyle::wsBSize)

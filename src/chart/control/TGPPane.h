@@ -28,6 +28,20 @@ inline unsigned toBgr(const QColor& c)
            static_cast<unsigned>(c.blue()) << 16;
 }
 
+// Calls f(pane, area) for each shown pane of some height, from the top; returns the height they fill.
+template <class F> int TGP::forShownPanes(int width, F&& f)
+{
+    int y = 0;
+    for (int i = 0; i < m_props.TechWindows; ++i) {
+        Pane& pane = *m_panes[static_cast<size_t>(i)];
+        const QRect area(0, y, width, pane.height);
+        y += pane.height;
+        if (pane.height > 0)
+            f(pane, area);
+    }
+    return y;
+}
+
 template <class F> void TGP::forEngines(F&& f)
 {
     for (auto& pane : m_panes)

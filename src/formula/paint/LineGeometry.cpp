@@ -1,4 +1,5 @@
 #include "formula/paint/LineGeometry.h"
+#include "formula/paint/PaintSupport.h"
 
 #include "formula/runtime/TextScan.h"
 
@@ -266,13 +267,13 @@ void DrawShapes(QPainter& p, const TLineShapes& shapes, const QPen& pen)
     QPen dotted = pen;
     dotted.setStyle(Qt::DotLine);
     for (const TLineSegment& s : shapes.segments) {
-        p.setPen(s.dotted ? dotted : pen);
+        p.setPen(hairline(s.dotted ? dotted : pen));
         p.drawLine(s.a, s.b);
     }
-    p.setPen(pen);
+    p.setPen(hairline(pen));
     for (const TLineArc& a : shapes.arcs)
         p.drawArc(a.box, a.startDeg * 16, a.spanDeg * 16);
-    p.setPen(QPen(pen.color()));
+    p.setPen(hairline(QPen(pen.color())));
     const QFont base = p.font();
     for (const TLineText& t : shapes.texts) {
         QFont font = base;

@@ -1,3 +1,4 @@
+#include "formula/paint/DateAxis.h"
 #include "formula/paint/PaintSupport.h"
 #include "formula/paint/TGSPainter.h"
 #include "formula/runtime/TGS.h"
@@ -14,7 +15,7 @@ namespace zepora::formula::paint {
 void TGSPainter::drawFrame()
 {
     const TPaneLayout& l = m_layout;
-    m_p->setPen(fromBgr(Settings.LineColor));
+    m_p->setPen(hairline(fromBgr(Settings.LineColor)));
     m_p->setBrush(Qt::NoBrush);
     m_p->drawRect(QRect(l.left, l.top, std::max(0, l.pw - 1), std::max(0, l.ph)));
 }
@@ -44,14 +45,15 @@ void TGSPainter::drawValueAxis()
     const QFontMetrics fm(gridFont);
     for (const TAxisLabel& label : axisLabels(m_range, l, m_format, m_th)) {
         const int yj = label.y;
-        m_p->setPen(QPen(Qt::red, 1, Qt::SolidLine));
+        m_p->setPen(hairline(QPen(Qt::red, 1, Qt::SolidLine)));
         m_p->drawLine(l.plotRight(), yj, l.plotRight() + 8, yj);
-        m_p->setPen(QPen(Qt::red, 1, Qt::DotLine));
-        m_p->drawLine(0, yj, l.plotRight(), yj);
+        m_p->setPen(hairline(QPen(Qt::red, 1, Qt::DotLine)));
+        // Only over the part being painted, from a whole number of dot periods so the dots stay in place.
+        m_p->drawLine(std::max(0, m_limit.left() - m_limit.left() % 12), yj, l.plotRight(), yj);
         const QString text = QString::fromStdString(label.text);
         const int base = std::max(yj - 6, l.top + fm.ascent() - fm.descent());
         m_p->setFont(gridFont);
-        m_p->setPen(lineColour);
+        m_p->setPen(hairline(lineColour));
         if (Settings.ShowLeft)
             m_p->drawText(l.left - 4 - fm.horizontalAdvance(text), base, text);
         if (Settings.ShowRight)
@@ -61,7 +63,7 @@ void TGSPainter::drawValueAxis()
         const QString text = QString::fromStdString(multiplierText(m_format.multiplier));
         const int x = Settings.ShowRight ? l.plotRight() + 2 : 2;
         const QRect box(x, l.plotBottom() - fm.height() - 2, 51, fm.height() + 2);
-        m_p->setPen(Qt::red);
+        m_p->setPen(hairline(Qt::red));
         m_p->setBrush(Qt::NoBrush);
         m_p->drawRect(box);
         m_p->drawText(box, Qt::AlignCenter, text);
@@ -70,14 +72,11 @@ void TGSPainter::drawValueAxis()
 
 void TGSPainter::drawLastPrice()
 {
-    if (!Settings.Master)
-        return;
-    const Tbian* close = m_engine.FindSeries("close");
+    const int yv = LastPriceRow();
     double v = 0;
-    if (!seriesValue(close, m_layout.last, v) || v > m_range.max || v < m_range.min)
+    if (yv < 0 || !seriesValue(m_engine.FindSeries("close"), m_layout.last, v))
         return;
-    const int yv = y(v);
-    m_p->setPen(QColor(192, 192, 192));
+    m_p->setPen(hairline(QColor(192, 192, 192)));
     m_p->drawLine(m_layout.left, yv, m_layout.plotRight() - 1, yv);
     if (Settings.ShowLeft) {
         const QFontMetrics fm = m_p->fontMetrics();
@@ -88,6 +87,13 @@ void TGSPainter::drawLastPrice()
     }
 }
 
+QFont TGSPainter::DateAxisFont()
+{
+    QFont font("Tahoma");
+    font.setPointSize(7);
+    return font;
+}
+
 void TGSPainter::drawDateAxis()
 {
     const Tbian* date = m_engine.FindSeries("date");
@@ -96,37 +102,31 @@ void TGSPainter::drawDateAxis()
     const Tbian* time = m_engine.FindSeries("time");
     const TPaneLayout& l = m_layout;
     const int yb = l.plotBottom();
-    m_p->setPen(fromBgr(Settings.LineColor));
+    const QColor lineColour = fromBgr(Settings.LineColor);
+    m_p->setPen(hairline(lineColour));
     m_p->drawLine(l.left, yb, l.plotRight() - 1, yb);
-    QFont font("Tahoma");
-    font.setPointSize(7);
+    const QFont font = DateAxisFont();
     m_p->setFont(font);
     const QFontMetrics fm(font);
-    for (int i = l.first; i <= l.last; ++i) {
-        if (i % 4 != 0)
-            continue;
-        const int x = l.centre(i);
-        m_p->setPen(fromBgr(Settings.LineColor));
-        m_p->drawLine(x, yb, x, yb + (i % 8 == 0 ? 5 : 3));
-        if (i % 8 != 0 || i >= date->count())
-            continue;
-        const int d = static_cast<int>(std::trunc((*date)[i]));
-        const int t = time && i < time->count() ? static_cast<int>(std::trunc((*time)[i])) : 0;
-        char buf[64];
-        switch (Settings.ZhouQi) {
-        case TWeekStyle::wsDay:
-        case TWeekStyle::wsWeek:
-            std::snprintf(buf, sizeof buf, "%d.%.2d.%.2d", d / 10000, d % 10000 / 100, d % 100);
-            break;
-        case TWeekStyle::wsMonth:
-            std::snprintf(buf, sizeof buf, "%d.%.2d", d / 10000, d % 10000 / 100);
-            break;
-        default:
-            std::snprintf(buf, sizeof buf, "%.2d:%.2d", t / 100, t % 100);
-            break;
+    // Short ticks every 4th bar where they stay apart; long ones under the labels.
+    if (l.t * 4 >= 8) {
+        for (int i = drawFirst() + (4 - drawFirst() % 4) % 4; i <= l.last; i += 4) {
+            const int x = l.centre(i);
+            m_p->drawLine(x, yb, x, yb + 3);
         }
-        m_p->setPen(QColor(192, 192, 192));
-        m_p->drawText(x + 2, yb + fm.ascent() + 2, QString::fromLatin1(buf));
+    }
+    const int count = time ? std::min(date->count(), time->count()) : date->count();
+    const auto labels =
+        dateAxisLabels(l, date->values(), time ? time->values() : nullptr, count, Settings.ZhouQi,
+                       [&fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); });
+    for (const TDateLabel& label : labels) {
+        if (label.x + label.width < m_limit.left())
+            continue;
+        const int x = l.centre(label.bar);
+        m_p->setPen(hairline(lineColour));
+        m_p->drawLine(x, yb, x, yb + 5);
+        m_p->setPen(hairline(label.major ? QColor(Qt::white) : QColor(192, 192, 192)));
+        m_p->drawText(label.x, yb + fm.ascent() + 2, QString::fromStdString(label.text));
     }
 }
 

@@ -17,7 +17,7 @@ void TGSPainter::drawBtx(const TDrawEntry& e)
     const int F = std::max(1, static_cast<int>(m_layout.F()));
     // Each bar stacks its five values (the bar and the four before it) in order; the six blocks are the
     // spans between consecutive sorted values plus the span from the oldest to the current value.
-    for (int i = std::max(m_layout.first + 3, 4); i <= m_layout.last; ++i) {
+    for (int i = std::max({m_layout.first + 3, 4, drawFirst()}); i <= m_layout.last; ++i) {
         double v[5];
         bool ok = true;
         for (int k = 0; k < 5 && ok; ++k)
@@ -30,7 +30,7 @@ void TGSPainter::drawBtx(const TDrawEntry& e)
         for (int k = 0; k < 4; ++k)
             drawBlock(*m_p, QRect(QPoint(m_layout.x(i), y(sorted[k])), QPoint(m_layout.x(i) + F - 1, y(sorted[k + 1]))),
                       fromBgr(kColours[k]), Settings.ShowBar3d);
-        m_p->setPen(fromBgr(v[4] >= v[3] ? kColours[4] : kColours[5]));
+        m_p->setPen(hairline(fromBgr(v[4] >= v[3] ? kColours[4] : kColours[5])));
         m_p->drawLine(m_layout.centre(i), y(v[3]), m_layout.centre(i), y(v[4]));
     }
 }
@@ -41,7 +41,7 @@ void TGSPainter::drawTwr(const TDrawEntry& e)
     if (!x)
         return;
     const int F = std::max(1, static_cast<int>(m_layout.F()));
-    for (int i = std::max(m_layout.first + 1, 1); i <= m_layout.last; ++i) {
+    for (int i = std::max({m_layout.first + 1, 1, drawFirst()}); i <= m_layout.last; ++i) {
         double a = 0, b = 0;
         if (!seriesValue(x, i - 1, a) || !seriesValue(x, i, b))
             continue;

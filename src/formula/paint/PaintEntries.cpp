@@ -17,7 +17,7 @@ const QColor kUpBar = fromBgr(0x5050FF);
 
 void TGSPainter::drawEntry(const TDrawEntry& e)
 {
-    m_p->setPen(QPen(Qt::white, 1, Qt::SolidLine));
+    m_p->setPen(hairline(QPen(Qt::white, 1, Qt::SolidLine)));
     m_p->setBrush(Qt::NoBrush);
     m_p->setRenderHint(QPainter::Antialiasing, false);
     if (e.kind == "syline")
@@ -46,7 +46,7 @@ void TGSPainter::drawSyline(const TDrawEntry& e)
 {
     if (e.args.empty())
         return;
-    m_p->setPen(parseStyle(m_engine, e.style).pen());
+    m_p->setPen(hairline(parseStyle(m_engine, e.style).pen()));
     m_p->setRenderHint(QPainter::Antialiasing, Settings.High);
     const Tbian* s = series(e.args[0]);
     double number = 0;
@@ -59,7 +59,7 @@ void TGSPainter::drawSyline(const TDrawEntry& e)
     }
     bool have = false;
     QPoint prev;
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double v = 0;
         if (!seriesValue(s, i, v)) {
             have = false; // a gap breaks the line
@@ -86,7 +86,7 @@ void TGSPainter::drawKLine(const TDrawEntry& e)
     if (!h || !lo || !o || !c)
         return;
     const int F = static_cast<int>(m_layout.F());
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double vh = 0, vl = 0, vo = 0, vc = 0;
         if (!seriesValue(h, i, vh) || !seriesValue(lo, i, vl) || !seriesValue(o, i, vo) || !seriesValue(c, i, vc))
             continue;
@@ -94,7 +94,7 @@ void TGSPainter::drawKLine(const TDrawEntry& e)
         const QColor colour = up ? kUpBar : kAqua;
         const int x = m_layout.x(i);
         const int cx = m_layout.centre(i);
-        m_p->setPen(colour);
+        m_p->setPen(hairline(colour));
         m_p->drawLine(cx, y(vh), cx, y(vl));
         if (Settings.KStyle == 1) {
             m_p->drawLine(x, y(vc), cx, y(vc));
@@ -124,7 +124,7 @@ void TGSPainter::drawCloseDots()
         return;
     const int F = static_cast<int>(m_layout.F());
     m_p->setPen(Qt::NoPen);
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double v = 0, prev = 0;
         if (!seriesValue(c, i, v))
             continue;
@@ -145,11 +145,11 @@ void TGSPainter::drawStickLine(const TDrawEntry& e)
         return;
     const QColor upColour = argColour(e, 2);
     const QColor downColour = argColour(e, 3);
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double va = 0, vb = 0;
         if (!seriesValue(a, i, va) || !seriesValue(b, i, vb))
             continue;
-        m_p->setPen(va > vb ? upColour : downColour);
+        m_p->setPen(hairline(va > vb ? upColour : downColour));
         m_p->drawLine(m_layout.centre(i), y(va), m_layout.centre(i), y(vb));
     }
 }
@@ -168,7 +168,7 @@ void TGSPainter::drawVolStick(const TDrawEntry& e)
     const int F = static_cast<int>(m_layout.F());
     const int bottom = m_layout.plotBottom();
     const bool asLine = m_layout.t < 1 || (m_engine.Intraday() && !Settings.Master);
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double vv = 0, vo = 0, vc = 0;
         if (!seriesValue(v, i, vv) || !seriesValue(o, i, vo) || !seriesValue(c, i, vc))
             continue;
@@ -176,7 +176,7 @@ void TGSPainter::drawVolStick(const TDrawEntry& e)
         const QColor colour = up ? upColour : downColour;
         const int top = y(vv);
         if (asLine) {
-            m_p->setPen(colour);
+            m_p->setPen(hairline(colour));
             m_p->drawLine(m_layout.centre(i), bottom, m_layout.centre(i), top);
             continue;
         }
@@ -184,7 +184,7 @@ void TGSPainter::drawVolStick(const TDrawEntry& e)
         if (Settings.ShowBar3d && F >= 2) {
             drawBlock(*m_p, bar, colour, true);
         } else if (up) {
-            m_p->setPen(colour);
+            m_p->setPen(hairline(colour));
             m_p->setBrush(Qt::NoBrush);
             m_p->drawRect(bar.adjusted(0, 0, -1, -1));
         } else {
@@ -201,10 +201,10 @@ void TGSPainter::drawColorStick(const TDrawEntry& e)
     const QColor upColour = argColour(e, 1);
     const QColor downColour = argColour(e, 2);
     const int zero = y(0);
-    m_p->setPen(Qt::white);
+    m_p->setPen(hairline(Qt::white));
     m_p->drawLine(m_layout.left, zero, m_layout.plotRight() - 1, zero);
     const int F = static_cast<int>(m_layout.F());
-    for (int i = m_layout.first; i <= m_layout.last; ++i) {
+    for (int i = drawFirst(); i <= m_layout.last; ++i) {
         double v = 0;
         if (!seriesValue(x, i, v))
             continue;
@@ -212,7 +212,7 @@ void TGSPainter::drawColorStick(const TDrawEntry& e)
         if (Settings.ShowBar3d && F >= 2) {
             drawBlock(*m_p, QRect(QPoint(m_layout.x(i), zero), QPoint(m_layout.x(i) + F - 1, y(v))), colour, true);
         } else {
-            m_p->setPen(colour);
+            m_p->setPen(hairline(colour));
             m_p->drawLine(m_layout.centre(i), zero, m_layout.centre(i), y(v));
         }
     }
@@ -225,11 +225,11 @@ void TGSPainter::drawPartLine(const TDrawEntry& e)
         return;
     const QColor upColour = argColour(e, 1);
     const QColor downColour = argColour(e, 2);
-    for (int i = m_layout.first + 1; i <= m_layout.last; ++i) {
+    for (int i = std::max(m_layout.first + 1, drawFirst()); i <= m_layout.last; ++i) {
         double a = 0, b = 0;
         if (!seriesValue(x, i - 1, a) || !seriesValue(x, i, b))
             continue;
-        m_p->setPen(b > a ? upColour : downColour);
+        m_p->setPen(hairline(b > a ? upColour : downColour));
         m_p->drawLine(m_layout.centre(i - 1), y(a), m_layout.centre(i), y(b));
     }
 }
@@ -249,7 +249,7 @@ void TGSPainter::drawPloyLine(const TDrawEntry& e)
             break;
         }
     }
-    m_p->setPen(Qt::white);
+    m_p->setPen(hairline(Qt::white));
     bool have = false;
     QPoint prev;
     for (int i = start; i <= m_layout.last && i < cond->count(); ++i) {
@@ -275,7 +275,7 @@ void TGSPainter::drawIconOrText(const TDrawEntry& e)
     const bool text = e.kind == "drawtext";
     const QImage icon = text ? QImage() : iconImage("ic" + e.args[2]);
     const QString shown = text ? fromGbk(drawnText(m_engine, e.args[2])) : QString();
-    m_p->setPen(parseStyle(m_engine, e.style).pen());
+    m_p->setPen(hairline(parseStyle(m_engine, e.style).pen()));
     const int ascent = m_p->fontMetrics().ascent();
     for (int i = m_layout.first; i <= m_layout.last && i < cond->count(); ++i) {
         double v = 0;

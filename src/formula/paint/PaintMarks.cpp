@@ -26,10 +26,10 @@ QString twoDecimals(double v)
 
 } // namespace
 
-void TGSPainter::drawExtremes(const TDrawEntry& e)
+std::pair<int, int> TGSPainter::extremeBars(const TDrawEntry& e) const
 {
     if (e.args.size() < 2)
-        return;
+        return {-1, -1};
     const Tbian* h = series(e.args[0]);
     const Tbian* lo = series(e.args[1]);
     int hi = -1, li = -1;
@@ -45,7 +45,18 @@ void TGSPainter::drawExtremes(const TDrawEntry& e)
             lv = v;
         }
     }
-    m_p->setPen(kAqua);
+    return {hi, li};
+}
+
+void TGSPainter::drawExtremes(const TDrawEntry& e)
+{
+    if (e.args.size() < 2)
+        return;
+    const auto [hi, li] = extremeBars(e);
+    m_extremes = {hi, li};
+    const double hv = hi >= 0 ? (*series(e.args[0]))[hi] : 0;
+    const double lv = li >= 0 ? (*series(e.args[1]))[li] : 0;
+    m_p->setPen(hairline(kAqua));
     const QFontMetrics fm = m_p->fontMetrics();
     if (hi >= 0) {
         const QPoint a(m_layout.centre(hi), y(hv));
@@ -95,7 +106,7 @@ void TGSPainter::drawPeaksAndTroughs()
     m_p->setFont(font);
     const QFontMetrics fm(font);
     const int last = std::min({m_layout.last, h->count() - 1, lo->count() - 1});
-    for (int i = m_layout.first; i <= last; ++i) {
+    for (int i = drawFirst(); i <= last; ++i) {
         double peak = (*h)[i], trough = (*lo)[i];
         for (int k = std::max(0, i - a); k <= std::min(last, i + a); ++k) {
             peak = std::max(peak, (*h)[k]);
@@ -105,13 +116,13 @@ void TGSPainter::drawPeaksAndTroughs()
         if ((*h)[i] == peak) {
             const QString text = twoDecimals(peak);
             const int base = std::max(y(peak) - 2, m_layout.top + fm.ascent());
-            m_p->setPen(fromBgr(0x0080FF));
+            m_p->setPen(hairline(fromBgr(0x0080FF)));
             m_p->drawText(std::min(x, m_layout.plotRight() - fm.horizontalAdvance(text)), base, text);
         }
         if ((*lo)[i] == trough) {
             const QString text = twoDecimals(trough);
             const int base = std::min(y(trough) + fm.ascent() + 2, m_layout.plotBottom() - fm.descent());
-            m_p->setPen(QColor(0, 128, 0));
+            m_p->setPen(hairline(QColor(0, 128, 0)));
             m_p->drawText(std::min(x, m_layout.plotRight() - fm.horizontalAdvance(text)), base, text);
         }
     }
@@ -131,12 +142,12 @@ void TGSPainter::drawCursor()
         row = seriesValue(m_engine.FindSeries("close"), CursorBar(), v) ? y(v) : -1;
     }
     if (row >= l.top && row <= l.plotBottom()) {
-        m_p->setPen(kSilver);
+        m_p->setPen(hairline(kSilver));
         m_p->drawLine(l.left, row, l.plotRight() - 1, row);
         const double v = ValueAt(row);
         const QRect leftBox(0, row - fm.height() / 2, l.left - 1, fm.height());
         const QRect rightBox(l.plotRight() + 1, row - fm.height() / 2, l.right - 1, fm.height());
-        m_p->setPen(Qt::white);
+        m_p->setPen(hairline(Qt::white));
         if (Settings.ShowLeft) {
             m_p->fillRect(leftBox, Qt::blue);
             m_p->drawText(leftBox, Qt::AlignCenter, QString::fromStdString(m_format.text(v)));
@@ -147,7 +158,7 @@ void TGSPainter::drawCursor()
             const double pc = m_engine.PreviousClose;
             if (m_engine.Intraday() && pc != kGap && pc != 0) {
                 text = QString::fromStdString(percentChangeText(v, pc));
-                m_p->setPen(v >= pc ? QColor(Qt::red) : QColor(0, 255, 0));
+                m_p->setPen(hairline(v >= pc ? QColor(Qt::red) : QColor(0, 255, 0)));
             }
             m_p->drawText(rightBox, Qt::AlignCenter, text);
         }
@@ -156,7 +167,7 @@ void TGSPainter::drawCursor()
     if (bar < 0)
         return;
     const int x = m_cursorRow == kCursorIsBar ? l.centre(bar) : m_cursorCol;
-    m_p->setPen(inverse(background()));
+    m_p->setPen(hairline(inverse(background())));
     m_p->drawLine(x, l.top, x, l.plotBottom());
     char buf[64];
     if (m_engine.Intraday()) {
@@ -172,7 +183,7 @@ void TGSPainter::drawCursor()
     const int w = std::max(fm.horizontalAdvance("88:88"), fm.horizontalAdvance(text)) + 4;
     const QRect box(std::clamp(x - w / 2, 0, std::max(0, l.width - w)), l.height - fm.height() - 1, w, fm.height());
     m_p->fillRect(box, Qt::blue);
-    m_p->setPen(Qt::white);
+    m_p->setPen(hairline(Qt::white));
     m_p->drawText(box, Qt::AlignCenter, text);
 }
 
@@ -181,7 +192,7 @@ void TGSPainter::drawLines()
     if (m_range.E == 0)
         return;
     m_p->save();
-    m_p->setClipRect(PlotRect());
+    clipTo(PlotRect());
     for (const XXLine& line : Lines)
         drawLine(line);
     m_p->restore();

@@ -12,6 +12,13 @@
 
 namespace zepora::formula::paint {
 
+QPen hairline(QPen pen)
+{
+    if (pen.widthF() <= 1)
+        pen.setWidth(0);
+    return pen;
+}
+
 QColor fromBgr(unsigned bgr)
 {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
@@ -136,7 +143,7 @@ void drawBlock(QPainter& p, QRect r, const QColor& colour, bool bar3d)
         g.setColorAt(0, colour);
         g.setColorAt(1, Qt::black);
         p.fillRect(r, g);
-        p.setPen(colour);
+        p.setPen(hairline(colour));
         p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     } else {
         p.fillRect(r, colour);

@@ -20,6 +20,14 @@ namespace zepora::formula::paint {
 QColor fromBgr(unsigned bgr);
 QColor inverse(const QColor& c);
 
+// The pen made cosmetic when it is at most 1 wide: such lines stay one device pixel wide on a
+// high-density screen instead of being scaled to two.
+QPen hairline(QPen pen);
+inline QPen hairline(const QColor& colour)
+{
+    return hairline(QPen(colour));
+}
+
 // Pen style, colour and width from a style text ("colorred,linedash,linethick2").
 struct TLineStyle {
     Qt::PenStyle penStyle = Qt::SolidLine;

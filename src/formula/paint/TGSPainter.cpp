@@ -100,46 +100,68 @@ bool TGSPainter::Paint(QImage& bitmap, int firstBar, int cursorRow, int cursorCo
 
 void TGSPainter::clipToPane()
 {
-    m_p->setClipRect(m_pane);
+    m_p->setClipRect(m_limit);
 }
 
-bool TGSPainter::Paint(QPainter& p, const QRect& area, int firstBar, int cursorRow, int cursorCol, double barSpacing)
+void TGSPainter::clipTo(const QRect& r)
 {
-    if (area.isEmpty())
-        return false;
-    p.save();
-    p.translate(area.topLeft());
-    m_pane = QRect(0, 0, area.width(), area.height());
-    m_p = &p;
-    clipToPane();
-    const QFont font = PaneFont();
-    p.setFont(font);
-    m_th = QFontMetrics(font).height();
-    m_cursorRow = cursorRow;
-    m_cursorCol = cursorCol;
-    const int bars = m_engine.BarCount();
-    m_layout = computeLayout(area.width(), area.height(), m_th, Settings, m_engine.Intraday(), bars, firstBar,
-                             barSpacing);
-    m_priceBars = priceBarsWanted();
-    const std::vector<TDrawEntry> entries = entriesToDraw(m_priceBars);
-    m_legendX = m_layout.left + 2;
+    m_p->setClipRect(r.intersected(m_limit));
+}
 
-    if (area.height() - m_layout.top - m_layout.bottom < 5 || bars == 0) {
-        m_range = TValueRange{};
-        drawFrame();
-        drawTitle();
-        drawActiveMark();
-        p.restore();
-        m_p = nullptr;
-        return true;
-    }
+TRangeInput TGSPainter::rangeInput() const
+{
     TRangeInput input;
     input.priceBars = m_priceBars;
     input.master = Settings.Master;
     input.intraday = m_engine.Intraday();
     input.fsAll = Settings.FsAll;
     input.previousClose = m_engine.PreviousClose;
-    m_range = computeRange(m_engine, entries, m_layout, input);
+    return input;
+}
+
+bool TGSPainter::Paint(QPainter& p, const QRect& area, int firstBar, int cursorRow, int cursorCol, double barSpacing)
+{
+    if (!PaintPicture(p, area, firstBar, barSpacing))
+        return false;
+    PaintOverlay(p, area, cursorRow, cursorCol);
+    return true;
+}
+
+bool TGSPainter::PaintPicture(QPainter& p, const QRect& area, int firstBar, double barSpacing, const QRect& within)
+{
+    if (area.isEmpty())
+        return false;
+    p.save();
+    p.translate(area.topLeft());
+    m_pane = QRect(0, 0, area.width(), area.height());
+    m_limit = within.isNull() ? m_pane : within.translated(-area.topLeft()).intersected(m_pane);
+    m_p = &p;
+    clipToPane();
+    const QFont font = PaneFont();
+    p.setFont(font);
+    m_th = QFontMetrics(font).height();
+    const int bars = m_engine.BarCount();
+    m_layout = computeLayout(area.width(), area.height(), m_th, Settings, m_engine.Intraday(), bars, firstBar,
+                             barSpacing);
+    m_priceBars = priceBarsWanted();
+    m_entries = entriesToDraw(m_priceBars);
+    // A bar draws at most this far right of its column (a peak label, a block).
+    constexpr int kReach = 200;
+    m_drawFrom = m_layout.first;
+    if (m_limit.left() - kReach > m_layout.left && m_layout.t > 0)
+        m_drawFrom += static_cast<int>((m_limit.left() - kReach - m_layout.left) / m_layout.t);
+    m_legendX = m_layout.left + 2;
+    m_empty = area.height() - m_layout.top - m_layout.bottom < 5 || bars == 0;
+
+    if (m_empty) {
+        m_range = TValueRange{};
+        drawFrame();
+        drawTitle();
+        p.restore();
+        m_p = nullptr;
+        return true;
+    }
+    m_range = computeRange(m_engine, m_entries, m_layout, rangeInput());
     m_format = axisFormat(m_range.max, Settings.Digits);
 
     drawFrame();
@@ -147,34 +169,57 @@ bool TGSPainter::Paint(QPainter& p, const QRect& area, int firstBar, int cursorR
     drawTitle();
     if (m_priceBars && !m_engine.FindSeries("open") && m_engine.FindSeries("close"))
         drawCloseDots();
-    drawLastPrice();
     const QRect aboveDateAxis(0, 0, m_pane.width(), m_layout.plotBottom() + 1);
-    p.setClipRect(aboveDateAxis);
-    for (const TDrawEntry& e : entries) {
+    clipTo(aboveDateAxis);
+    m_extremes = {-1, -1};
+    for (const TDrawEntry& e : m_entries) {
         drawEntry(e);
-        clipToPane();
-        if (e.kind != "drawkline")
-            drawLegend(e);
-        else
+        if (e.kind == "drawkline") {
+            clipToPane();
             drawExtremes(e);
-        p.setClipRect(aboveDateAxis);
+            clipTo(aboveDateAxis);
+        }
     }
     clipToPane();
     drawPeaksAndTroughs();
     drawDateAxis();
-    drawCursor();
     drawLines();
-    drawActiveMark();
+    m_drawn = drawnValues();
     p.restore();
     m_p = nullptr;
     return true;
+}
+
+void TGSPainter::PaintOverlay(QPainter& p, const QRect& area, int cursorRow, int cursorCol)
+{
+    m_cursorRow = cursorRow;
+    m_cursorCol = cursorCol;
+    if (area.isEmpty() || area.size() != m_pane.size())
+        return;
+    p.save();
+    p.translate(area.topLeft());
+    m_p = &p;
+    // Within whatever the caller clips to: a chart repaints only what the cursor changed.
+    p.setClipRect(m_pane, Qt::IntersectClip);
+    p.setFont(PaneFont());
+    if (!m_empty) {
+        int legendX = m_legendX;
+        for (const TDrawEntry& e : m_entries)
+            if (e.kind != "drawkline")
+                legendX = drawLegend(e, legendX);
+        drawLastPrice();
+        drawCursor();
+    }
+    drawActiveMark();
+    p.restore();
+    m_p = nullptr;
 }
 
 void TGSPainter::drawActiveMark()
 {
     if (!Settings.ShowCurWindow || !Settings.Active)
         return;
-    m_p->setPen(QPen(QColor(128, 128, 128), 1));
+    m_p->setPen(hairline(QPen(QColor(128, 128, 128), 1)));
     m_p->setBrush(Qt::NoBrush);
     m_p->drawRect(m_pane.adjusted(0, 0, -1, -1));
 }
@@ -195,32 +240,31 @@ void TGSPainter::drawTitle()
     }
     if (!m_engine.TechName().empty())
         text += " " + fromGbk(upper(m_engine.TechName())) + " ";
-    m_p->setPen(inverse(background()));
+    m_p->setPen(hairline(inverse(background())));
     const QFontMetrics fm = m_p->fontMetrics();
     m_p->drawText(m_layout.left + 2, 2 + fm.ascent(), text);
     m_legendX = m_layout.left + 2 + fm.horizontalAdvance(text) + 3;
 }
 
-void TGSPainter::drawLegend(const TDrawEntry& e)
+int TGSPainter::drawLegend(const TDrawEntry& e, int x)
 {
     if (!Settings.ShowTitle || e.args.empty())
-        return;
+        return x;
     const Tbian* s = series(e.args[0]);
     if (!s)
-        return;
+        return x;
     int bar = Settings.ShowCursor ? CursorBar() : -1;
     if (bar < 0)
         bar = m_layout.last;
-    double v = 0;
     if (bar < 0 || bar >= s->count())
-        return;
-    v = (*s)[bar];
+        return x;
+    const double v = (*s)[bar];
     const QString text = fromGbk(upper(e.args[0])) + ":" + QString::fromStdString(m_format.text(v));
     const TLineStyle style = parseStyle(m_engine, e.style);
-    m_p->setPen(fromBgr(style.colour));
+    m_p->setPen(hairline(fromBgr(style.colour)));
     const QFontMetrics fm = m_p->fontMetrics();
-    m_p->drawText(m_legendX, 2 + fm.ascent(), text);
-    m_legendX += fm.horizontalAdvance(text) + 3;
+    m_p->drawText(x, 2 + fm.ascent(), text);
+    return x + fm.horizontalAdvance(text) + 3;
 }
 
 } // namespace zepora::formula::paint

@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -43,6 +44,24 @@ public:
     // positions given and read back are relative to the area's top left corner. The painter's state is
     // left as it was.
     bool Paint(QPainter& painter, const QRect& area, int firstBar, int cursorRow, int cursorCol, double barSpacing);
+    // Paint in two layers, for a chart that keeps the picture and redraws only what follows the mouse.
+    // The picture: everything that stays while the cursor moves (the frame, axes, title, bars, drawing
+    // list, extremes, date axis, line objects). It fixes the layout and value range the overlay reads.
+    // With `within` (in the painter's coordinates) only that part is painted; the rest stays.
+    bool PaintPicture(QPainter& painter, const QRect& area, int firstBar, double barSpacing,
+                      const QRect& within = QRect());
+    // Over the picture of the same area, within the painter's clip: the legend values of the title row,
+    // the last price line, the cursor lines with their boxes and the active pane's frame. Things a chart
+    // lays over its panes later (its own price lines) go after this.
+    void PaintOverlay(QPainter& painter, const QRect& area, int cursorRow, int cursorCol);
+    // When only the bars from `fromBar` on have changed since the last picture (a tick on the last bar):
+    // the part of the area (from a little left of that bar to the right edge) outside which the picture
+    // stays as it is, or an empty rectangle when more changes: the layout, the value range, the drawing
+    // list, an extreme's bar, a value drawn before that bar (a formula looking ahead), or a polyline
+    // joining bars far apart. Paint the part with PaintPicture's `within`.
+    QRect ChangedPart(const QRect& area, int firstBar, double barSpacing, int fromBar) const;
+    // The row of the last price line in the pane, -1 when it is not drawn.
+    int LastPriceRow() const;
 
     // ---- read back by the chart after a paint
     QRect PlotRect() const;
@@ -63,6 +82,8 @@ public:
     // ---- line objects, against the layout and value range of the last paint
     // The font panes write in.
     static QFont PaneFont();
+    // The font of the date axis labels.
+    static QFont DateAxisFont();
     TPlotFrame Frame() const;
     // The pixel (in the pane) of an anchor: the bar's centre column and the price's row.
     QPoint AnchorPixel(int bar, float value) const;
@@ -76,6 +97,14 @@ private:
     int y(double v) const { return m_range.y(v, m_layout); }
     QColor background() const;
     void clipToPane();
+    void clipTo(const QRect& r);
+    // The first bar the bar loops draw: bars whose drawing (a label included) cannot reach the part
+    // being painted are left out.
+    int drawFirst() const { return m_drawFrom; }
+    TRangeInput rangeInput() const;
+    // PaintStrip.cpp
+    std::vector<std::vector<double>> drawnValues() const;
+    int peakLabelWidth() const;
     void drawActiveMark();
 
     // PaintAxes.cpp
@@ -84,7 +113,8 @@ private:
     void drawDateAxis();
     void drawLastPrice();
     void drawTitle();
-    void drawLegend(const TDrawEntry& entry);
+    // Returns where the next legend item starts.
+    int drawLegend(const TDrawEntry& entry, int x);
     // PaintEntries.cpp
     void drawEntry(const TDrawEntry& entry);
     void drawKLine(const TDrawEntry& e);
@@ -100,6 +130,7 @@ private:
     void drawTwr(const TDrawEntry& e);
     // PaintMarks.cpp
     void drawExtremes(const TDrawEntry& e);
+    std::pair<int, int> extremeBars(const TDrawEntry& e) const; // highest high, lowest low; -1 for none
     void drawExRightsMarks();
     void drawPeaksAndTroughs();
     void drawCursor();
@@ -119,7 +150,13 @@ private:
     int m_th = 0;
     int m_cursorRow = kNoCursor;
     int m_cursorCol = kNoCursor;
-    int m_legendX = 0;
+    int m_legendX = 0; // where the legend starts after the title
+    std::vector<TDrawEntry> m_entries;
+    bool m_empty = true; // the last picture had no room or no bars: frame and title only
+    QRect m_limit;       // the part of the pane a picture paints
+    int m_drawFrom = 0;
+    std::pair<int, int> m_extremes{-1, -1};
+    std::vector<std::vector<double>> m_drawn; // the visible values the picture drew, by scaled series
     bool m_priceBars = false;
 };
 

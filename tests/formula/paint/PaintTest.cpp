@@ -1,8 +1,11 @@
+#include "formula/paint/DateAxis.h"
 #include "formula/paint/PaneFixture.h"
 #include "formula/paint/TGSPainter.h"
 #include "formula/support/TestEngine.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QRegion>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -121,7 +124,7 @@ TEST(Paint, cursorLinesAndLineObjects)
     EXPECT_EQ(pane.at(45, l.top + 3), kWhite);  // column line in the inverse of black
     EXPECT_EQ(pane.at(120, 60), kSilver);       // row line
     EXPECT_GT(pane.count(QRect(l.plotRight() + 2, 56, 50, 8), 0xFF0000FF), 50); // value box on the right axis
-    EXPECT_EQ(pane.at(l.centre(4), pane.row(50.05f)), kGreen);
+    EXPECT_EQ(pane.at(l.centre(5), pane.row(50.05f)), kGreen); // the crosshair passes over it at bar 4
     EXPECT_EQ(pane.at(l.centre(2), (pane.row(50.05f) + pane.row(50.02f)) / 2), kGreen);
     EXPECT_EQ(pane.painter.BarAt(45), 4);
 }
@@ -248,26 +251,37 @@ TEST(Paint, textsAtTheBarsWhereTheConditionIsOne)
     EXPECT_EQ(whiteish(QRect(l.x(4), pane.y(10.6), 10, 12)), 0);
 }
 
-TEST(Paint, dateAxisTicksAndLabels)
+TEST(Paint, dateAxisDrawsTheChosenLabelsWithTheirTicks)
 {
     Pane pane({"A:C"});
     pane.painter.Settings.ShowDateAxis = true;
-    pane.painter.Settings.LineColor = 0x0000FF; // red, easy to tell from the silver labels
+    pane.painter.Settings.LineColor = 0x0000FF; // red, easy to tell from the labels
     pane.image = blank(400, 220);
     ASSERT_TRUE(pane.painter.Paint(pane.image, 0, -1, -1, 30.0));
     const TPaneLayout& l = pane.l();
     EXPECT_EQ(l.bottom, 18);
     const int yb = l.plotBottom();
-    EXPECT_EQ(pane.at(l.centre(4), yb + 3), kRed);   // every 4th bar: 3 pixels
-    EXPECT_EQ(pane.at(l.centre(4), yb + 4), kBlack);
-    EXPECT_EQ(pane.at(l.centre(8), yb + 5), kRed);   // every 8th: 5 pixels and a label
-    EXPECT_EQ(pane.at(l.centre(3), yb + 2), kBlack);
-    int grey = 0;
+    const QFontMetrics fm(TGSPainter::DateAxisFont());
+    const Tbian* date = (*pane.t).FindSeries("date");
+    const auto labels = dateAxisLabels(l, date->values(), nullptr, date->count(), TWeekStyle::wsDay,
+                                       [&fm](const std::string& t) { return fm.horizontalAdvance(QString::fromStdString(t)); });
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.front().text, "2024.01.01");
+    QRegion drawn(QRect(0, yb, l.width, 1));
+    for (const TDateLabel& label : labels) {
+        EXPECT_EQ(pane.at(l.centre(label.bar), yb + 5), kRed) << label.text;
+        const QRect box(label.x - 1, yb + 1, label.width + 2, l.height - yb - 1);
+        EXPECT_GT(pane.lit(box), 5) << label.text;
+        drawn += box;
+    }
+    for (int i = l.first; i <= l.last; ++i)
+        drawn += QRect(l.centre(i), yb, 1, 6);
+    // Nothing else is drawn under the axis line.
     for (int yy = yb + 1; yy < l.height; ++yy)
-        for (int xx = l.centre(0) + 2; xx < l.centre(0) + 60; ++xx)
-            grey += isGrey(pane.at(xx, yy));
-    EXPECT_GT(grey, 5); // silver label of bar 0
-    EXPECT_EQ(pane.lit(QRect(l.centre(4) + 2, yb + 1, 20, l.height - yb - 2)), 0); // none at bar 4
+        for (int xx = 0; xx < l.width; ++xx)
+            if (!drawn.contains(QPoint(xx, yy))) {
+                ASSERT_EQ(pane.at(xx, yy), kBlack) << xx << "," << yy;
+            }
 }
 
 TEST(Paint, levelLineObjects)
