@@ -55,6 +55,8 @@ void TGP::paintEvent(QPaintEvent* event)
     Image();
     QPainter p(this);
     p.drawImage(event->rect(), m_image, event->rect());
+    // Over the finished picture: a change of the price lines alone repaints no pane.
+    m_overlay->Paint(p);
 }
 
 void TGP::resizeEvent(QResizeEvent* event)

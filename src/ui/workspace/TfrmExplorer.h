@@ -31,6 +31,8 @@ class TLumChartXMng;
 
 namespace zepora::ui {
 
+class ChartTrading;
+class ConnectionBar;
 class TLumAccountInfoGrid;
 class TLumHistOrderGrid;
 class TLumOrderGridS;
@@ -78,6 +80,9 @@ public:
     QTabWidget* pcAccount = nullptr;
     QWidget* pnlChart = nullptr;
     chart::TLumChartXMng* ChartMng = nullptr;
+    ConnectionBar* LinkBar = nullptr;
+    // Positions and orders as lines on the charts, and trading by dragging them.
+    ChartTrading* ChartTrades = nullptr;
     QLabel* lblAccount = nullptr;
     QDateEdit *dtpStartDate, *dtpEndDate;
     QTimeEdit *dtpStartTime, *dtpEndTime;
@@ -126,6 +131,10 @@ private:
     void createCharts();
     void connectChartActions();
     void chartActivated();
+    void connectLinkStatus();
+    void createChartTrading();
+    // Dims or restores every price on show as the quote link's state says.
+    void applyLinkStatus();
     QAction* makeAction(const char* name, const char* caption, const char* hint = nullptr);
 
     // Action handlers.
@@ -151,6 +160,8 @@ private:
     bool m_terminating = false;
     bool m_fullChart = false;
     bool m_observing = false;
+    int m_linkListener = 0;
+    bool m_pricesStale = false;
     QTimer m_lineTimer;
 };
 
