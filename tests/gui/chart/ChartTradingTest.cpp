@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -131,7 +132,7 @@ TEST(ChartTrading, refusedLevelsPutTheLineBackAndCancelSendsNothing)
     };
     const Case cases[] = {
         {"a stop too close to the market", bid - 1 * d.pip(), true, 0, "止损价位 "},
-        {"a take-profit too close", bid + 1 * d.pip(), true, 0, "止盈价位 "},
+        {"a take-profit too close", open.price + 1 * d.pip(), true, 0, "止盈价位 "},
         {"confirmation cancelled", bid - (d.product->StopPips + 50) * d.pip(), false, 0, ""},
     };
     for (const Case& c : cases) {
@@ -235,6 +236,8 @@ TEST(ChartTrading, oneClickAsksOnceAndADoubleClickSendsOneOrder)
     ASSERT_TRUE(test::waitFor([&] { return panel->btnBuy->isEnabled(); }, 5000));
     EXPECT_TRUE(panel->btnBuy->text().startsWith(u("买入\n")));
 
+    // A double click: the first click sends, the rest of the gesture meets a disabled button.
+    QTest::mouseClick(panel->btnBuy, Qt::LeftButton);
     QTest::mouseDClick(panel->btnBuy, Qt::LeftButton);
     EXPECT_FALSE(panel->btnBuy->isEnabled()); // until the answer
     ASSERT_TRUE(test::waitFor([&] { return d.s.dm->Bills->Count() == 1 && panel->btnBuy->isEnabled(); }, 10000));
