@@ -62,7 +62,8 @@ OneClickPanel::OneClickPanel(session::TAppDM& dm, std::string symbol, QWidget* c
 
 OneClickPanel::~OneClickPanel()
 {
-    if (m_dm.Trading->TradeDialog == this) m_dm.Trading->TradeDialog = nullptr;
+    // Only registered while an order is out; a chart freed later than the session must not reach it.
+    if (m_waiting && m_dm.Trading->TradeDialog == this) m_dm.Trading->TradeDialog = nullptr;
 }
 
 QString OneClickPanel::text(const char* key, const char* chinese) const
