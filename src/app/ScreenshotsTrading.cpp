@@ -96,9 +96,13 @@ bool ShootTrading(ui::TfrmExplorer& window, session::TAppDM& dm, const QString& 
     const bool placed = place(dm, *p, false, 2, 0, stop, limit) && place(dm, *p, true, 1, 0, stop + 15, limit + 20) &&
                         place(dm, *p, false, 1, std::round((p->Ask + (p->HangPips + 30) * p->dUnit) / p->dUnit) * p->dUnit,
                               stop, limit);
-    const bool shown = placed && settleUntil([&] { return dm.Bills->Count() >= 2 && dm.Pending->Count() >= 1 &&
-                                                          frame->Chart->Overlay().Lines().size() >= 9; },
-                                             10000);
+    // A refused order is told on stderr; the picture shows whatever the dealer accepted.
+    settleUntil([&] { return dm.Bills->Count() >= 2 && dm.Pending->Count() >= 1 &&
+                             frame->Chart->Overlay().Lines().size() >= 9; },
+                10000);
+    std::fprintf(stderr, "chart-trading: %d positions, %d pending orders, %zu lines\n", dm.Bills->Count(),
+                 dm.Pending->Count(), frame->Chart->Overlay().Lines().size());
+    const bool shown = placed && !frame->Chart->Overlay().Lines().empty();
     settleUntil([] { return false; }, 1500); // a few ticks for the profit labels
     const QString path = out + QStringLiteral("/chart-trading") + suffix + QStringLiteral(".png");
     const bool saved = shown && window.grab().save(path, "PNG");
