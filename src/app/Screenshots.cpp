@@ -247,8 +247,9 @@ int zepora::app::RunScreenshots(int argc, char** argv)
     if (suffix.isEmpty() && !shootReports(*window, dm, out)) return 1;
 #endif
 #ifdef ZEPORA_HAS_CHARTS
-    // Last: the orders it places would show in the pictures above.
-    if (!app::ShootTrading(*window, dm, out, suffix)) return 1;
+    // Last: the orders it places would show in the pictures above. Not fatal: it depends on the dealer
+    // accepting its orders, and says on stderr when it could not render.
+    app::ShootTrading(*window, dm, out, suffix);
 #endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");
