@@ -12,6 +12,7 @@
 #include "core/DebugLog.h"
 #include "model/BarProtocol.h"
 #include "session/TAppDM.h"
+#include "ui/workspace/ChartTrading.h"
 #include "ui/workspace/TLumRateGrid.h"
 #include "ui/workspace/TfrmExplorer.h"
 
@@ -135,9 +136,35 @@ struct SilentLink : model::TDataLink {
     bool Send(const char*, int) override { return true; }
 };
 
-void BM_WindowChainWithChart(benchmark::State& state)
+// Positions and orders of the chart's symbol with their levels: 20 price lines on the chart.
+void addChartLines(Session& s)
+{
+    for (model::TCustBills* list : {s.dm->Bills.get(), s.dm->Pending.get()})
+        for (int i = 0; i < list->Count(); ++i) {
+            model::TCustBillItem& b = *list->Items(i);
+            if (b.Symbol != zepora::bench::TickSymbolName(0)) continue;
+            b.Stop = b.OpenPrice + (b.itype == 1 ? -0.01 : 0.01);
+            b.Limit = b.OpenPrice + (b.itype == 1 ? 0.01 : -0.01);
+        }
+    model::TCustBillItem* extra = s.dm->Bills->AddBill("B-extra");
+    extra->Symbol = zepora::bench::TickSymbolName(0);
+    extra->itype = 1;
+    extra->stype = "MO";
+    extra->Qty = 1;
+    extra->UnitSize = 10000;
+    extra->Amount = 10000;
+    extra->dUnit = 0.0001;
+    extra->OpenPrice = 1.0;
+    extra->Stop = 0.99;
+    extra->State = 1;
+    s.dm->Bills->SymbolsChanged();
+    s.dm->Summs->Rebuild();
+}
+
+void runChartChain(benchmark::State& state, bool lines)
 {
     Session s;
+    if (lines) addChartLines(s);
     ui::TfrmExplorer window(*s.dm);
     window.IdleTimer.stop();
     s.dm->Ticks->AddObserver(&window.TickObserver());
@@ -156,16 +183,29 @@ void BM_WindowChainWithChart(benchmark::State& state)
     frame->Chart->AddIndicator("KDJ", true);
     window.resize(1366, 768);
     window.show();
+    window.ChartTrades->Refresh();
     QCoreApplication::processEvents();
+    if (lines && frame->Chart->Overlay().Lines().size() != 20) state.SkipWithError("the chart does not show 20 lines");
     for (auto _ : state) s.feed();
     if (!frame->Loaded || frame->Chart->BarCount() != 1500 || frame->Chart->LastTick().Bid == 0)
         state.SkipWithError("no tick reached the chart");
     state.SetItemsProcessed(state.iterations() * kTicks);
 }
 
+void BM_WindowChainWithChart(benchmark::State& state)
+{
+    runChartChain(state, false);
+}
+
+void BM_WindowChainWithChartLines(benchmark::State& state)
+{
+    runChartChain(state, true);
+}
+
 BENCHMARK(BM_DomainChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowChainWithChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowChainWithChartLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -188,6 +228,10 @@ int main(int argc, char** argv)
     if (charted != reporter.times.end())
         std::printf("whole chain with the main window and one chart: %.0f ticks/s (CPU)\n",
                     kTicks / (charted->second / 1000.0));
+    const auto lined = reporter.times.find("BM_WindowChainWithChartLines");
+    if (lined != reporter.times.end())
+        std::printf("whole chain with the main window and one chart showing 20 price lines: %.0f ticks/s (CPU)\n",
+                    kTicks / (lined->second / 1000.0));
     benchmark::Shutdown();
     return 0;
 }

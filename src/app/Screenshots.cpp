@@ -30,6 +30,7 @@
 #include "chart/tabs/TfrmStockChart.h"
 #include "app/ScreenshotsDrawings.h"
 #include "app/ScreenshotsEditors.h"
+#include "app/ScreenshotsTrading.h"
 #define ZEPORA_HAS_CHARTS 1
 #endif
 #if __has_include("ui/account/AccountDialogs.h")
@@ -246,6 +247,11 @@ int zepora::app::RunScreenshots(int argc, char** argv)
 #endif
 #ifdef ZEPORA_HAS_REPORTS
     if (suffix.isEmpty() && !shootReports(*window, dm, out)) return 1;
+#endif
+#ifdef ZEPORA_HAS_CHARTS
+    // Last: the orders it places would show in the pictures above. Not fatal: it depends on the dealer
+    // accepting its orders, and says on stderr when it could not render.
+    app::ShootTrading(*window, dm, out, suffix);
 #endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");

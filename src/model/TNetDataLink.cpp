@@ -14,6 +14,7 @@ TNetDataLink::~TNetDataLink()
 {
     // The owner's handlers may already be gone: nothing may arrive while the link closes.
     m_client->OnRevData = nullptr;
+    m_client->OnConnected = m_client->OnDisconnected = nullptr;
     if (auto* x = dynamic_cast<net::TIPClientX*>(m_client.get())) x->OnRevDataX = nullptr;
     m_client->SetConnected(false);
 }
@@ -43,6 +44,12 @@ TTickContainer::LinkFactory QuoteLinkFactory()
         auto client = std::make_unique<net::TIPClientX>();
         client->OnRevDataX = [&store](net::TIPClientX&, const std::string&, int, std::uint16_t command,
                                       const char* data, int len) { store.OnIPClientRecvDataX(command, data, len); };
+        client->OnConnected = [&store](net::TIPClientBase&, const std::string&, int) {
+            if (store.OnLinkChanged) store.OnLinkChanged(true);
+        };
+        client->OnDisconnected = [&store](net::TIPClientBase&, const std::string&, int) {
+            if (store.OnLinkChanged) store.OnLinkChanged(false);
+        };
         return std::make_unique<TNetDataLink>(std::move(client));
     };
 }

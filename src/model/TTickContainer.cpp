@@ -98,6 +98,7 @@ void TTickContainer::OnTick(const TTickRec& tick)
         TSymbolTicks* item = Items(i);
         if (!SameSymbol(item->Symbol, symbol)) continue;
         item->StoreTick(tick);
+        if (OnTickStored) OnTickStored();
         DoUpdateTick(tick);
         break;
     }

@@ -33,6 +33,10 @@ public:
     bool Active = false;               // the feed is wanted; while false no tick is stored or passed on
     std::int32_t DefaultMaxTicks = 30;
     TLinkSettings LinkSettings;        // copied into the link when the feed starts
+    // The quote link came up (true) or went down (false); raised by the link the factory made.
+    std::function<void(bool up)> OnLinkChanged;
+    // Every tick stored, before the observers see it.
+    std::function<void()> OnTickStored;
 
     // The existing item when the symbol is registered (left as it is); otherwise a new one.
     TSymbolTicks* RegisterSymbol(std::string_view symbol, std::string_view dsymbol, double dUnit, std::int32_t pips);

@@ -50,6 +50,7 @@ public:
     // Folder of user.cfg (default: the data directory) and the CntConfig.ini file (default: the data
     // directory's copy when there is one, else the shipped one).
     void SetConfigDir(const std::string& dir);
+    const std::string& ConfigDir() const { return m_configDir; }
     std::string UserConfigPath() const;
     std::string CntConfigPath() const;
 

@@ -9,6 +9,8 @@
 #include "model/TNetDataLink.h"
 #include "net/TIPClientTrading.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -64,6 +66,7 @@ TAppDM::TAppDM(const Options& options)
     Trading->Historys = Historys.get();
     Trading->Mails = Mails.get();
     Trading->Timeout = 25000;
+    wireLinkStatus();
 
     LoadSettings();
 }
@@ -71,6 +74,10 @@ TAppDM::TAppDM(const Options& options)
 TAppDM::~TAppDM()
 {
     if (SaveLanguageOnExit && Resources) Resources->SaveToFile();
+    // Links closing now report to nobody.
+    Trading->OnLinkChanged = nullptr;
+    Ticks->OnLinkChanged = nullptr;
+    Ticks->OnTickStored = nullptr;
     // Freed in this order; nothing below is used once its owner's turn has come.
     Ticks.reset();
     Distribution.reset();
@@ -228,6 +235,18 @@ void TAppDM::ConnectQuotes(bool on)
     s.ProxyUser = Config->ProxyUser;
     s.ProxyPassword = Config->ProxyPassword;
     Ticks->SetFeedActive(true);
+}
+
+void TAppDM::wireLinkStatus()
+{
+    Links = std::make_unique<LinkStatus>();
+    const auto now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    Trading->OnLinkChanged = [this, now](LinkStatus::Change change) { Links->TradingChanged(change, now()); };
+    Ticks->OnLinkChanged = [this, now](bool up) {
+        using Change = LinkStatus::Change;
+        Links->QuotesChanged(up ? Change::Up : Ticks->Active ? Change::Dropped : Change::Closed, now());
+    };
+    Ticks->OnTickStored = [this, now] { Links->TickArrived(now()); };
 }
 
 void TAppDM::RegisterTickObservers()

@@ -13,6 +13,7 @@
 #include "model/TTickContainer.h"
 #include "serial/TClientConfig.h"
 #include "serial/TSYSResources.h"
+#include "session/LinkStatus.h"
 #include "session/TClientTrading.h"
 
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
     std::unique_ptr<model::TMails> Mails;
     std::unique_ptr<model::TTickContainer> Ticks;
     std::unique_ptr<TClientTrading> Trading;
+    // The two links' state and whether the prices are live; fed by the links and the tick store.
+    std::unique_ptr<LinkStatus> Links;
 
     std::int32_t PendBillUseMrg = 0;
     bool BatchCloseAll = false;
@@ -99,6 +102,7 @@ private:
     bool retry3(const std::function<bool(std::string&)>& step, std::string& msg);
     // What follows a load step once its request succeeded (position 1 to 8).
     void afterLoadStep(int position);
+    void wireLinkStatus();
 
     Options m_options;
     std::string m_appDir;

@@ -45,7 +45,13 @@ TClientTrading::TClientTrading() : m_link(std::make_unique<net::TIPClientTrading
     m_link->OnPushData = [this](net::TIPClientTrading&, std::int16_t command, const char* data, int len) {
         HandlePush(command, data, len);
     };
-    m_link->OnConnected = [this](net::TIPClientBase&, const std::string&, int) { onReconnected(); };
+    m_link->OnConnected = [this](net::TIPClientBase&, const std::string&, int) {
+        if (OnLinkChanged) OnLinkChanged(LinkStatus::Change::Up);
+        onReconnected();
+    };
+    m_link->OnDisconnected = [this](net::TIPClientBase&, const std::string&, int) {
+        if (OnLinkChanged) OnLinkChanged(m_closing ? LinkStatus::Change::Closed : LinkStatus::Change::Dropped);
+    };
 }
 
 TClientTrading::~TClientTrading() = default;
@@ -58,11 +64,10 @@ std::string TClientTrading::MessageFor(int code, std::string_view def) const
 void TClientTrading::SetActive(bool value)
 {
     if (value == IsActive()) return;
-    if (!value) {
-        m_link->SetConnected(false);
-        return;
-    }
+    m_closing = true;
     m_link->SetConnected(false);
+    m_closing = false;
+    if (!value) return;
     m_link->RequestTimeout = Timeout;
     if (Config) {
         m_link->RemoteHost = Config->ZEP_Host;

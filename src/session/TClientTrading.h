@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Bytes.h"
+#include "session/LinkStatus.h"
 #include "session/TradeMessages.h"
 
 #include <cstdint>
@@ -63,6 +64,8 @@ public:
     std::function<void(const char* data, int len)> OnBroadcast;
     // The server ended the session (push 108); the owner ends the program.
     Notify OnSessionEnd;
+    // The trading link came up, dropped (it reconnects by itself) or was closed by SetActive(false).
+    std::function<void(LinkStatus::Change change)> OnLinkChanged;
 
     int Timeout = 5000;               // copied into the link's request time-out at every SetActive(true)
     std::uint8_t SessionKind = 0;     // 1 after the first successful Login
@@ -149,6 +152,7 @@ private:
     bool applyHistory(const char* data, int len, bool replace);
 
     std::unique_ptr<net::TIPClientTrading> m_link;
+    bool m_closing = false; // inside SetActive: a drop is a close
 };
 
 } // namespace zepora::session

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/control/ChartGeometry.h"
+#include "chart/control/PriceOverlay.h"
 #include "chart/control/TGPTypes.h"
 #include "chart/control/TimeSharePainter.h"
 #include "model/TTickRec.h"
@@ -189,6 +190,9 @@ public:
     // The quote of the board; repaints the board only.
     void SetLastTick(const model::TTickRec& tick);
     const model::TTickRec& LastTick() const { return m_lastTick; }
+    // The quote is not live (the quote link is down): the board draws it dimmed, marked with its time.
+    void SetStale(bool stale);
+    bool Stale() const { return m_stale; }
     // The pane under a point of the control, -1 outside the panes.
     int PaneAt(const QPoint& at) const;
 
@@ -244,6 +248,13 @@ public:
     serial::TSYSResources* Resources = nullptr;
     // A caption through the language table, section "frmStockChart"; code page 936.
     std::string Text(const char* key, const char* chinese) const;
+
+    // ---- price lines laid over the price pane (PriceOverlay)
+    PriceOverlay& Overlay() { return *m_overlay; }
+    // The price pane's plot and value range at the last paint, in pixels of the control.
+    OverlayPlot PricePlot() const;
+    // Paints the price pane again from the finished picture with the overlay over it; no pane is computed.
+    void RepaintPricePane();
 
     // ---- events
     std::function<void(TGP& sender, const std::string& symbolCode, bool sell)> OnTradeEvent;
@@ -380,6 +391,7 @@ private:
     bool m_hoverBid = false, m_hoverAsk = false;
     int m_boardSplit = 0;
     model::TTickRec m_lastTick;
+    bool m_stale = false;
     std::vector<float> m_dynaInfo, m_finance, m_indexRecord;
     formula::TIndicators* m_library = nullptr;
     std::vector<std::string> m_template;
@@ -397,6 +409,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
     model::TimeShareDay m_timeShare;
     TimeSharePainter m_timeSharePainter;
+    std::unique_ptr<PriceOverlay> m_overlay = std::make_unique<PriceOverlay>(*this);
 };
 
 } // namespace zepora::chart

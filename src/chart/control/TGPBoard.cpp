@@ -24,6 +24,8 @@ const QColor kBoxFill(72, 72, 72);
 const QColor kHover(254, 199, 120);
 const QColor kUp(255, 60, 60);
 const QColor kDown(0, 230, 0);
+const QColor kStale(110, 110, 110);
+const QColor kStaleMark(255, 140, 40);
 
 // FormatStr is a property anyone may set: only a single floating-point conversion is let through to
 // printf.
@@ -63,6 +65,14 @@ void TGP::SetLastTick(const model::TTickRec& tick)
         return Redraw();
     if (canPaint() && m_props.ShowBoard)
         update(QRect(PanesWidth(), 0, m_props.BoradWidth, height()));
+}
+
+void TGP::SetStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    SetLastTick(m_lastTick);
 }
 
 void TGP::renderBoardOnly()
@@ -110,7 +120,7 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
 
     twoLines(y);
     y += 12;
-    const QColor quoteColour = QuoteColour();
+    const QColor quoteColour = m_stale ? kStale : QuoteColour();
     auto quoteBox = [&](const std::string& caption, double price, bool hovered) {
         const int right = label(caption, y);
         const QRect box(right + 3, y - 2, std::max(0, x1 - 3 - (right + 3)), h + 4);
@@ -145,7 +155,15 @@ void TGP::paintBoard(QPainter& p, const QRect& board)
     const int secs = static_cast<int>(((static_cast<long long>(m_lastTick.Time) % 86400) + 86400) % 86400);
     char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
-    valueRow(Text("BoardTime", "时间:"), QString::fromLatin1(clock), h + 10);
+    if (m_stale) {
+        // The time of the last tick, marked: the prices above stopped there.
+        const int right = label(Text("BoardStale", "报价中断:"), y);
+        p.setPen(kStaleMark);
+        p.drawText(right + 5, y + fm.ascent(), QString::fromLatin1(clock));
+        y += h + 10;
+    } else {
+        valueRow(Text("BoardTime", "时间:"), QString::fromLatin1(clock), h + 10);
+    }
     twoLines(y);
     y += 2;
 

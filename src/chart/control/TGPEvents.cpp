@@ -29,6 +29,11 @@ void TGP::mousePressEvent(QMouseEvent* event)
     DragY = at.y();
     HitTest(at.x(), at.y());
     const bool left = event->button() == Qt::LeftButton;
+    // An armed drawing tool takes precedence over the price lines.
+    if (left && !m_tool.Drawing && m_weiStyle == TWeiStyle::wsGS1 && m_overlay->Press(at)) {
+        DragX = DragY = -1;
+        return;
+    }
     if (m_tool.Drawing && left && m_weiStyle == TWeiStyle::wsGS1 && m_hitPane == 0) {
         if (m_tool.PointCount == 0)
             beginDrawing(at);
@@ -53,6 +58,8 @@ void TGP::mousePressEvent(QMouseEvent* event)
 void TGP::mouseReleaseEvent(QMouseEvent* event)
 {
     DragX = DragY = -1;
+    if (event->button() == Qt::LeftButton && m_overlay->Release(event->position().toPoint()))
+        return;
     if (m_tool.Drawing && m_tool.PointCount > 0 && event->button() == Qt::LeftButton)
         return finishDrawing(event->position().toPoint());
     QWidget::mouseReleaseEvent(event);
@@ -64,6 +71,8 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (m_tool.Drawing && m_tool.PointCount > 0)
         return moveDrawing(at);
+    if (m_overlay->Move(at))
+        return;
     // Hover is followed with or without the focus: the box outline and the cursor shape answer at once.
     CursorX = at.x();
     CursorY = at.y();
@@ -73,6 +82,8 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
             return updateHover(at);
         }
         HitTest(at.x(), at.y());
+        if (!m_tool.Drawing && m_weiStyle == TWeiStyle::wsGS1)
+            m_overlay->Hover(at);
         updateHover(at);
         if (m_props.ShowCursor)
             redrawCursor();
@@ -175,6 +186,8 @@ void TGP::keyPressEvent(QKeyEvent* event)
         SetShowFs(!m_props.ShowFs);
         break;
     case Qt::Key_Escape:
+        if (m_overlay->Cancel())
+            break;
         // An armed tool goes first; the next Esc takes the crosshair away.
         if (m_tool.Drawing)
             CancelDrawing();

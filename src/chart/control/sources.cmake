@@ -1,6 +1,9 @@
 # The chart control: properties, engines and feeding, indicator template, view, paint, board, events.
 target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ChartGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OverlayGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PriceOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PriceOverlayPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TChartMenuStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TChartMenuStyle.h
   ${CMAKE_CURRENT_LIST_DIR}/TGP.h

@@ -1,6 +1,7 @@
 #include "ui/common/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zepora::ui {
 namespace {
@@ -42,6 +43,18 @@ bool AskYesNo(QWidget* parent, const QString& text)
     if (hook()) return hook()(MessageKind::Question, caption, text);
     return plainBox(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool AskOkCancel(QWidget* parent, const QString& caption, const QString& text, const QString& ok,
+                 const QString& cancel)
+{
+    if (hook()) return hook()(MessageKind::Question, caption, text);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(ok);
+    box.button(QMessageBox::Cancel)->setText(cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace zepora::ui

@@ -19,5 +19,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 void ShowInfo(QWidget* parent, const QString& text);
 // A yes/no question captioned "询问"; true for yes.
 bool AskYesNo(QWidget* parent, const QString& text);
+// A confirmation with the given caption and OK/Cancel captions (OK the default); true for OK.
+bool AskOkCancel(QWidget* parent, const QString& caption, const QString& text, const QString& ok,
+                 const QString& cancel);
 
 } // namespace zepora::ui

@@ -16,5 +16,6 @@ target_sources(zepora_ui PRIVATE
   common/ShippedFiles.cpp
   common/StartSwitch.cpp
   common/TerminalApplication.cpp
+  common/TradingText.cpp
 )
 target_link_libraries(zepora_ui PUBLIC qt6keychain)

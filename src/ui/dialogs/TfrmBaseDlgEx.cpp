@@ -4,7 +4,9 @@
 #include "session/TAppDM.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/GbkText.h"
+#include "ui/common/TradingText.h"
 
+#include <QLabel>
 #include <QTimer>
 
 namespace zepora::ui {
@@ -82,11 +84,37 @@ void TfrmBaseDlgEx::onTimer1()
         PriceChanged(observer, tick);
     };
     m_priceUpdatesOn = true;
+    if (m_dm->Links) {
+        m_linkListener = m_dm->Links->Listen([this] { followLinkStatus(); });
+        followLinkStatus();
+    }
+}
+
+void TfrmBaseDlgEx::followLinkStatus()
+{
+    const bool stale = m_dm->Links->PricesStale();
+    if (stale == m_stale) return;
+    m_stale = stale;
+    if (stale && !m_staleNotice) {
+        m_staleNotice = new QLabel(this);
+        m_staleNotice->setObjectName(QStringLiteral("lblPricesStale"));
+        m_staleNotice->setAlignment(Qt::AlignCenter);
+        m_staleNotice->setStyleSheet(QStringLiteral("QLabel { color: #000000; background: #FFD24A; }"));
+    }
+    if (m_staleNotice) {
+        m_staleNotice->setText(TradingText(Resources(), "DialogPricesStale", "报价中断，价格停在 %1，不是实时价格")
+                                   .arg(ClockText(m_dm->Links->LastTickAt())));
+        m_staleNotice->setGeometry(0, 0, width(), m_staleNotice->sizeHint().height() + 4);
+        m_staleNotice->setVisible(stale);
+        m_staleNotice->raise();
+    }
+    PricesStaleChanged(stale);
 }
 
 void TfrmBaseDlgEx::StopPriceUpdates()
 {
     if (!m_priceUpdatesOn) return;
+    if (m_dm && m_dm->Links) m_dm->Links->Unlisten(m_linkListener);
     PriceObserver->OnTick = nullptr;
     if (m_dm && m_dm->Ticks) m_dm->Ticks->RemoveObserver(PriceObserver.get());
     m_priceUpdatesOn = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class QLabel;
 class QTimer;
 
 namespace zepora::serial {
@@ -60,6 +61,12 @@ public:
     virtual void ApplyLanguage() {}
     virtual void PriceChanged(model::TTickUpdateObserver& observer, const model::TTickRec& tick) {}
     void TradeReceipt(const session::TTradeResult& result) override {}
+    // The prices stopped (the quote link is down) or are live again; the base shows or hides a notice
+    // across the top of the dialog.
+    virtual void PricesStaleChanged(bool stale) {}
+    bool PricesStale() const { return m_stale; }
+    // The notice (null until the prices first went stale).
+    QLabel* StaleNotice() const { return m_staleNotice; }
 
     void done(int result) override;
 
@@ -73,9 +80,13 @@ protected:
 private:
     void onTimer1();
     void formClose();
+    void followLinkStatus();
 
     session::TAppDM* m_dm;
     bool m_priceUpdatesOn = false;
+    int m_linkListener = 0;
+    bool m_stale = false;
+    QLabel* m_staleNotice = nullptr;
 };
 
 } // namespace zepora::ui

@@ -227,6 +227,12 @@ void TfrmOrderNewDlg::PriceChanged(model::TTickUpdateObserver&, const model::TTi
     RefreshLimits();
 }
 
+void TfrmOrderNewDlg::PricesStaleChanged(bool stale)
+{
+    // Disabled labels are drawn greyed: the prices are the last known, not live.
+    for (QLabel* l : {lblSell0, lblBuy0, lblSell, lblBuy}) l->setEnabled(!stale);
+}
+
 void TfrmOrderNewDlg::RefreshLimits()
 {
     const auto* found = product();

@@ -43,6 +43,7 @@ public:
     void ApplyLanguage() override;
     void PriceChanged(model::TTickUpdateObserver& observer, const model::TTickRec& tick) override;
     void TradeReceipt(const session::TTradeResult& result) override;
+    void PricesStaleChanged(bool stale) override;
     virtual void ProductChanged();
 
     void SelectProduct(const std::string& symbol);

@@ -7,10 +7,16 @@
 #include "session/TAppDM.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/TradingText.h"
+#include "ui/workspace/ChartTrading.h"
+#include "ui/workspace/TradingSettingsDialog.h"
 
 #include <QAction>
 #include <QColor>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace zepora::ui {
@@ -48,6 +54,7 @@ void TfrmExplorer::createCharts()
         Hooks.OpenChart = [this](const std::string& name, const std::string& symbol, int period, int digits,
                                  const std::string& dsymbol) {
             ChartMng->OpenChart(name, symbol, period, digits, dsymbol);
+            if (ChartTrades) ChartTrades->Refresh();
         };
     if (!Hooks.HasChart)
         Hooks.HasChart = [this] { return ChartMng->HasChart(); };
@@ -68,6 +75,42 @@ void TfrmExplorer::chartActivated()
     (candles ? actChart_StockBar : actChart_StockBar2)->setChecked(true);
     actChart_CrossHairs->setChecked(frame->Chart->Props().ShowCursor);
     actChart_TimeShare->setChecked(frame->Chart->Props().ShowFs);
+    if (ChartTrades) ChartTrades->Refresh();
+}
+
+void TfrmExplorer::createChartTrading()
+{
+    ChartTrades = new ChartTrading(m_dm, *ChartMng, this);
+    ChartTrades->CloseDialog = [this](const std::string& billId) {
+        if (m_canTrade && Hooks.CloseDialog) Hooks.CloseDialog(billId);
+    };
+    if (QMenu* trade = menuBar()->findChild<QMenu*>(QStringLiteral("mnuOnlineTrade"))) {
+        trade->addSeparator();
+        QAction* oneClick = trade->addAction(TradingText(m_dm.Resources.get(), "OneClickMenu", "一键交易"));
+        oneClick->setObjectName(QStringLiteral("actOneClick"));
+        oneClick->setCheckable(true);
+        oneClick->setChecked(ChartTrades->Preferences().OneClick);
+        connect(oneClick, &QAction::triggered, this, [this, oneClick](bool on) { oneClick->setChecked(ChartTrades->SetOneClick(on)); });
+        connect(trade, &QMenu::aboutToShow, oneClick, [this, oneClick] { oneClick->setChecked(ChartTrades->Preferences().OneClick); });
+        QAction* settings = trade->addAction(TradingText(m_dm.Resources.get(), "SettingsMenu", "交易设置..."));
+        settings->setObjectName(QStringLiteral("actTradeSettings"));
+        connect(settings, &QAction::triggered, this, [this] {
+            if (Hooks.TradingSettings) return Hooks.TradingSettings();
+            TradingSettingsDialog dialog(ChartTrades->Preferences(), m_dm.Resources.get(), this);
+            if (dialog.exec() != QDialog::Accepted) return;
+            const TradingPreferences chosen = dialog.Choices();
+            ChartTrades->SetConfirmDrags(chosen.ConfirmDrags);
+            ChartTrades->SetShowTrades(chosen.ShowTrades);
+        });
+    }
+    // F9: the market order of the active chart's symbol, as in other dealer terminals.
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    f9->setObjectName(QStringLiteral("scMarketOrder"));
+    connect(f9, &QShortcut::activated, this, [this] {
+        const chart::TfrmStockChart* frame = ChartMng->ActiveChart();
+        if (frame && !frame->ChartSymbol.empty()) symbolTrade(frame->ChartSymbol, TTradeType::ttAll);
+        else tradeNew();
+    });
 }
 
 void TfrmExplorer::connectChartActions()

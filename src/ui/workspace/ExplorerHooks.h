@@ -16,6 +16,8 @@ struct ExplorerHooks {
     std::function<void(const std::string& billId, TTradePendType type)> StopLimitDialog;
     std::function<void(const std::string& billId)> PendingDialog;
     std::function<void()> AccountDialog, PasswordDialog, DividendDialog, AboutBox, BroadcastDialog;
+    // 交易设置 (the trading settings dialog unless set).
+    std::function<void()> TradingSettings;
     // Starts the news reader (the idle step, once).
     std::function<void()> StartNews;
     // kind 1: customer report, 2: activity report.

@@ -16,6 +16,8 @@ namespace zepora::ui {
 
 namespace {
 
+const QColor kStalePrice(0x70, 0x70, 0x70);
+
 QString price(int digits, bool blankZero, double value)
 {
     return QString::fromStdString(core::FormatPlain(digits, blankZero, "", value));
@@ -123,12 +125,20 @@ int TLumRateGrid::GetRowTrend(int r) const
     return row.State == 1 ? row.Trend : 100;
 }
 
+void TLumRateGrid::SetStale(bool stale)
+{
+    if (stale == m_stale) return;
+    m_stale = stale;
+    RedrawAll();
+}
+
 void TLumRateGrid::GetCellColors(int c, int r, CellColors& colors) const
 {
     if (r < 0 || r >= static_cast<int>(m_rows.size())) return;
     const Row& row = m_rows[static_cast<std::size_t>(r)];
     if (c == 2 || c == 3) {
-        if (row.Highlight <= 500) colors.font = Qt::white;
+        if (m_stale) colors.font = kStalePrice;
+        else if (row.Highlight <= 500) colors.font = Qt::white;
         else colors.font = row.Trend < 1 ? FlickerDownColor : FlickerUpColor;
         return;
     }

@@ -46,6 +46,9 @@ public:
     int FindRow(std::string_view symbol) const;
     const std::string& SelectedSymbol() const { return m_selected; }
     const std::vector<Row>& Rows() const { return m_rows; }
+    // While the quote link is down the prices are drawn dimmed: they are the last known, not live.
+    void SetStale(bool stale);
+    bool Stale() const { return m_stale; }
     // One beat of the 500 ms highlight timer.
     void HighlightTimerTimer();
     QTimer& HighlightTimer() { return m_timer; }
@@ -70,6 +73,7 @@ private:
     std::string m_selected;
     QTimer m_timer;
     QFont m_rateFont;
+    bool m_stale = false;
 };
 
 } // namespace zepora::ui

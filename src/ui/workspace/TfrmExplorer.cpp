@@ -9,6 +9,7 @@
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/workspace/AccountLine.h"
+#include "ui/workspace/ChartTrading.h"
 #include "ui/workspace/TLumAccountInfoGrid.h"
 #include "ui/workspace/TLumHistOrderGrid.h"
 #include "ui/workspace/TLumOrderGridS.h"
@@ -79,6 +80,8 @@ TfrmExplorer::TfrmExplorer(session::TAppDM& dm, QWidget* parent) : QMainWindow(p
     createGrids();
     connectTrading();
     createCharts();
+    connectLinkStatus();
+    createChartTrading();
     connectActions();
     connectChartActions();
     applyTradeRights();
@@ -94,6 +97,7 @@ TfrmExplorer::TfrmExplorer(session::TAppDM& dm, QWidget* parent) : QMainWindow(p
 TfrmExplorer::~TfrmExplorer()
 {
     IdleTimer.stop();
+    m_dm.Links->Unlisten(m_linkListener);
     if (m_observing) m_dm.Ticks->RemoveObserver(m_observer.get());
     session::TClientTrading& t = *m_dm.Trading;
     t.OnCustomerChanged = t.OnProductsChanged = t.OnBillsChanged = t.OnPendingChanged = t.OnHistoryChanged =
@@ -289,8 +293,14 @@ void TfrmExplorer::connectTrading()
         applyReferenceRule();
         if (m_referenceShown) RefRateGrid->Reload();
     };
-    t.OnBillsChanged = [this] { OrderGrid->Reload(); };
-    t.OnPendingChanged = [this] { PendGrid->Reload(); };
+    t.OnBillsChanged = [this] {
+        OrderGrid->Reload();
+        if (ChartTrades) ChartTrades->Refresh();
+    };
+    t.OnPendingChanged = [this] {
+        PendGrid->Reload();
+        if (ChartTrades) ChartTrades->Refresh();
+    };
     t.OnHistoryChanged = [this] { HistGrid->Reload(); };
     t.OnMailsChanged = [this] {
         if (m_dm.Mails->Count() > 0 && Hooks.BroadcastDialog) Hooks.BroadcastDialog();
@@ -347,6 +357,7 @@ void TfrmExplorer::TickHandler(const model::TTickRec& tick)
     RateGrid->ApplyTick(tick);
     if (m_referenceShown) RefRateGrid->ApplyTick(tick);
     ChartMng->BroadcastTick(tick);
+    ChartTrades->TickArrived(tick);
     if (!m_dm.Bills->Changed && !m_dm.Pending->Changed) return;
     OrderGrid->ApplyTick(tick);
     PendGrid->ApplyTick(tick);

@@ -31,6 +31,8 @@ class TLumChartXMng;
 
 namespace zepora::ui {
 
+class ChartTrading;
+class ConnectionBar;
 class TLumAccountInfoGrid;
 class TLumHistOrderGrid;
 class TLumOrderGridS;
@@ -80,6 +82,9 @@ public:
     QTabWidget* pcAccount = nullptr;
     QWidget* pnlChart = nullptr;
     chart::TLumChartXMng* ChartMng = nullptr;
+    ConnectionBar* LinkBar = nullptr;
+    // Positions and orders as lines on the charts, and trading by dragging them.
+    ChartTrading* ChartTrades = nullptr;
     QLabel* lblAccount = nullptr;
     QDateEdit *dtpStartDate, *dtpEndDate;
     QTimeEdit *dtpStartTime, *dtpEndTime;
@@ -128,6 +133,10 @@ private:
     void createCharts();
     void connectChartActions();
     void chartActivated();
+    void connectLinkStatus();
+    void createChartTrading();
+    // Dims or restores every price on show as the quote link's state says.
+    void applyLinkStatus();
     QAction* makeAction(const char* name, const char* caption, const char* hint = nullptr);
 
     // Action handlers.
@@ -153,6 +162,8 @@ private:
     bool m_terminating = false;
     bool m_fullChart = false;
     bool m_observing = false;
+    int m_linkListener = 0;
+    bool m_pricesStale = false;
     QTimer m_lineTimer;
 };
 

@@ -2,10 +2,16 @@
 target_sources(zepora_ui PRIVATE
   workspace/AccountLine.cpp
   workspace/BillFormat.cpp
+  workspace/ChartTradeLines.cpp
+  workspace/ChartTrading.cpp
+  workspace/ChartTradingDrag.cpp
+  workspace/ConnectionBar.cpp
   workspace/ExplorerActions.cpp
   workspace/ExplorerCharts.cpp
+  workspace/ExplorerLinks.cpp
   workspace/ExplorerCommands.cpp
   workspace/GridPictures.cpp
+  workspace/OneClickPanel.cpp
   workspace/TLumAccountInfoGrid.cpp
   workspace/TLumColGrid.cpp
   workspace/TLumGridDelegate.cpp
@@ -16,4 +22,6 @@ target_sources(zepora_ui PRIVATE
   workspace/TLumRateGrid.cpp
   workspace/TfrmExplorer.cpp
   workspace/ToolPictures.cpp
+  workspace/TradingPreferences.cpp
+  workspace/TradingSettingsDialog.cpp
 )

@@ -123,9 +123,14 @@ DealerProcess::DealerProcess(const TerminalHome& home, const QStringList& extraA
         m_error = QStringLiteral("zepora-dealer --write-distribution failed");
         return;
     }
-    m_ok = m_process.start(program, ports + QStringList{QStringLiteral("--db"), QStringLiteral(":memory:")} + extraArgs,
-                           m_tradePort, 10000);
+    m_args = ports + QStringList{QStringLiteral("--db"), QStringLiteral(":memory:")} + extraArgs;
+    m_ok = m_process.start(program, m_args, m_tradePort, 10000);
     if (!m_ok) m_error = QStringLiteral("zepora-dealer did not come up: ") + m_process.output();
+}
+
+bool DealerProcess::restart()
+{
+    return m_process.start(DealerProgram(), m_args, m_tradePort, 10000);
 }
 
 bool DealerProcess::command(const QString& line, const QString& expect)

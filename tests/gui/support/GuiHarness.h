@@ -73,9 +73,12 @@ public:
     // line; true when the answer was `expect`.
     bool command(const QString& line, const QString& expect = QStringLiteral("ok"));
     void stop() { m_process.stop(); }
+    // Starts the stopped dealer again on the same ports (a fresh in-memory store: the demo accounts only).
+    bool restart();
 
 private:
     TestProcess m_process;
+    QStringList m_args;
     quint16 m_tradePort = 0;
     quint16 m_tickPort = 0;
     quint16 m_newsPort = 0;
