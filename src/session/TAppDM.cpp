@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "model/TNetDataLink.h"
 #include "net/TIPClientTrading.h"
+#include "session/PriceAlertFile.h"
 
 #include <chrono>
 #include <filesystem>
@@ -48,6 +49,7 @@ TAppDM::TAppDM(const Options& options)
     Mails = std::make_unique<model::TMails>();
     Ticks = std::make_unique<model::TTickContainer>();
     Ticks->SetLinkFactory(model::QuoteLinkFactory());
+    Alerts = std::make_unique<PriceAlertService>(*Ticks);
 
     Trading = std::make_unique<TClientTrading>();
     Trading->Config = Config.get();
@@ -72,6 +74,7 @@ TAppDM::~TAppDM()
 {
     if (SaveLanguageOnExit && Resources) Resources->SaveToFile();
     // Freed in this order; nothing below is used once its owner's turn has come.
+    Alerts.reset();
     Ticks.reset();
     Distribution.reset();
     Trading.reset();
@@ -228,6 +231,16 @@ void TAppDM::ConnectQuotes(bool on)
     s.ProxyUser = Config->ProxyUser;
     s.ProxyPassword = Config->ProxyPassword;
     Ticks->SetFeedActive(true);
+}
+
+std::string TAppDM::DataDirectory() const
+{
+    return m_options.dataDir.empty() ? core::DataDir() : m_options.dataDir;
+}
+
+void TAppDM::OpenAlerts()
+{
+    Alerts->Open(PriceAlertFile::PathFor(DataDirectory(), Customer->CustId));
 }
 
 void TAppDM::RegisterTickObservers()
