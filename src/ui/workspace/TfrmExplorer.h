@@ -25,12 +25,17 @@ class QToolBar;
 namespace zepora::session {
 class TAppDM;
 }
+namespace zepora::model {
+struct PriceAlert;
+}
 namespace zepora::chart {
 class TLumChartXMng;
 }
 
 namespace zepora::ui {
 
+class AlertListPage;
+class AlertNotifier;
 class TLumAccountInfoGrid;
 class TLumHistOrderGrid;
 class TLumOrderGridS;
@@ -66,6 +71,7 @@ public:
         *actChart_period_H1, *actChart_period_H4, *actChart_period_D1, *actChart_period_W1, *actChart_period_MN;
     QAction *mnuCustody, *mnuBankTransfer, *mnuCalculator, *mnuNotepad;
     QMenu *mnuQuote, *mnuPosition;
+    QAction* actSetAlert = nullptr;
 
     // Controls.
     TLumRateGrid* RateGrid = nullptr;
@@ -74,6 +80,8 @@ public:
     TLumPendOrderGridS* PendGrid = nullptr;
     TLumHistOrderGrid* HistGrid = nullptr;
     TLumAccountInfoGrid* AccountGrid = nullptr;
+    AlertListPage* AlertPage = nullptr;
+    AlertNotifier* Notifier = nullptr;
     QTabWidget* pcQuotes = nullptr;
     QTabWidget* pcAccount = nullptr;
     QWidget* pnlChart = nullptr;
@@ -118,6 +126,9 @@ private:
     void createLayout();
     void createGrids();
     QWidget* createHistoryPage();
+    void createAlerts();
+    void announceAlert(const model::PriceAlert& alert, const model::TTickRec& tick);
+    void releaseAlerts();
     void connectTrading();
     void applyTradeRights();
     void applyReferenceRule();

@@ -3,6 +3,7 @@ target_sources(zepora_ui PRIVATE
   workspace/AccountLine.cpp
   workspace/BillFormat.cpp
   workspace/ExplorerActions.cpp
+  workspace/ExplorerAlerts.cpp
   workspace/ExplorerCharts.cpp
   workspace/ExplorerCommands.cpp
   workspace/GridPictures.cpp
