@@ -115,7 +115,9 @@ TEST_F(PrivateBus, withoutAServiceOrWithAFailingOneTheTrayTellsAndTheSoundPlaysH
     failing.refuse = true;
     for (const bool registered : {false, true}) {
         SCOPED_TRACE(registered ? "a failing service" : "no service");
-        if (registered) ASSERT_TRUE(serve(failing));
+        if (registered) {
+            ASSERT_TRUE(serve(failing));
+        }
         AlertNotifier notifier("", client());
         std::vector<QString> tray;
         int sounds = 0;
