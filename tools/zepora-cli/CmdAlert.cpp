@@ -109,6 +109,44 @@ int RunAlert(CliContext& ctx, const CommandArgs& args)
     return kTimedOut;
 }
 
+namespace {
+
+bool writeAlerts(const std::string& path, const std::vector<model::PriceAlert>& alerts)
+{
+    std::string error;
+    if (session::PriceAlertFile::Write(path, alerts, error)) return true;
+    std::cerr << "zepora-cli: " << error << std::endl;
+    return false;
+}
+
+int addAlert(const std::string& path, std::vector<model::PriceAlert>& alerts, const CommandArgs& rest)
+{
+    model::PriceAlert a = alertFromArgs(rest);
+    a.Note = rest.option("note").value_or("");
+    a.Id = 1;
+    for (const model::PriceAlert& b : alerts) a.Id = std::max(a.Id, b.Id + 1);
+    a.Created = QDateTime::currentSecsSinceEpoch();
+    alerts.push_back(a);
+    if (!writeAlerts(path, alerts)) return kFailed;
+    printAlert(a);
+    return kOk;
+}
+
+int deleteAlert(const std::string& path, std::vector<model::PriceAlert>& alerts, const CommandArgs& rest)
+{
+    const std::string idText = rest.positionalAt(0, "ID");
+    const double id = rest.number(idText, "ID");
+    const auto gone = std::remove_if(alerts.begin(), alerts.end(), [&](const auto& a) { return a.Id == id; });
+    if (gone == alerts.end()) {
+        std::cerr << "zepora-cli: no alert " << idText << std::endl;
+        return kFailed;
+    }
+    alerts.erase(gone, alerts.end());
+    return writeAlerts(path, alerts) ? kOk : kFailed;
+}
+
+} // namespace
+
 int RunAlerts(CliContext& ctx, const CommandArgs& args)
 {
     const std::string verb = args.positionalAt(0, "list|add|delete");
@@ -128,33 +166,7 @@ int RunAlerts(CliContext& ctx, const CommandArgs& args)
     }
     CommandArgs rest = args;
     rest.positional.erase(rest.positional.begin());
-    if (verb == "add") {
-        model::PriceAlert a = alertFromArgs(rest);
-        a.Note = args.option("note").value_or("");
-        a.Id = 1;
-        for (const model::PriceAlert& b : alerts) a.Id = std::max(a.Id, b.Id + 1);
-        a.Created = QDateTime::currentSecsSinceEpoch();
-        alerts.push_back(a);
-        if (!session::PriceAlertFile::Write(path, alerts, error)) {
-            std::cerr << "zepora-cli: " << error << std::endl;
-            return kFailed;
-        }
-        printAlert(a);
-        return kOk;
-    }
-    const std::string idText = rest.positionalAt(0, "ID");
-    const double id = rest.number(idText, "ID");
-    const auto gone = std::remove_if(alerts.begin(), alerts.end(), [&](const auto& a) { return a.Id == id; });
-    if (gone == alerts.end()) {
-        std::cerr << "zepora-cli: no alert " << idText << std::endl;
-        return kFailed;
-    }
-    alerts.erase(gone, alerts.end());
-    if (!session::PriceAlertFile::Write(path, alerts, error)) {
-        std::cerr << "zepora-cli: " << error << std::endl;
-        return kFailed;
-    }
-    return kOk;
+    return verb == "add" ? addAlert(path, alerts, rest) : deleteAlert(path, alerts, rest);
 }
 
 } // namespace zepora::cli
