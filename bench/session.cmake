@@ -6,3 +6,6 @@ if(TARGET zepora-dealer AND TARGET zepora_test_support)
   add_dependencies(session_load zepora-dealer)
   target_compile_definitions(session_load PRIVATE ZEPORA_DEALER="$<TARGET_FILE:zepora-dealer>")
 endif()
+# 200,000 ticks through the domain chain with 10,000 price alerts over 50 symbols, against none.
+zepora_add_bench(session_alert_ticks SOURCES ${CMAKE_CURRENT_LIST_DIR}/session_alert_ticks.cpp
+  LIBS zepora_session Qt6::Core)

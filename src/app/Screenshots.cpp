@@ -1,9 +1,10 @@
 // The screenshot mode (zepora --screenshots, zepora-screenshots --app-dir DIR --out DIR --user ID --password PW
 // [--seconds N] [--language NAME] [--suffix TEXT]): renders the login window, signs in, and renders the main
 // window after ticks have flowed for a while, then again with the MACD and KDJ panes in its chart (chart.png),
-// then the account dialogs (account-*.png) and the previews of both account reports (report-*.png).
+// then the price alerts tab (alerts.png), the account dialogs (account-*.png) and the previews of both account reports (report-*.png).
 // Meant for an offscreen platform (scripts/screenshots sets it).
 #include "app/Screenshots.h"
+#include "app/ScreenshotsAlerts.h"
 
 #include "core/Paths.h"
 #include "core/Version.h"
@@ -222,6 +223,7 @@ int zepora::app::RunScreenshots(int argc, char** argv)
     window->show();
     settle(std::stoi(opt["--seconds"]) * 1000);
     if (!shoot(window.get(), out + QStringLiteral("/main") + suffix + QStringLiteral(".png"))) return 1;
+    if (!app::ShootAlerts(*window, dm, out, suffix)) return 1;
 #ifdef ZEPORA_HAS_CHARTS
     // A slow machine may still be fetching the history when the main window has been rendered.
     chart::TfrmStockChart* frame = nullptr;

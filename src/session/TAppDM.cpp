@@ -8,6 +8,7 @@
 #include "core/TextUtils.h"
 #include "model/TNetDataLink.h"
 #include "net/TIPClientTrading.h"
+#include "session/PriceAlertFile.h"
 
 #include <QDateTime>
 
@@ -50,6 +51,7 @@ TAppDM::TAppDM(const Options& options)
     Mails = std::make_unique<model::TMails>();
     Ticks = std::make_unique<model::TTickContainer>();
     Ticks->SetLinkFactory(model::QuoteLinkFactory());
+    Alerts = std::make_unique<PriceAlertService>(*Ticks);
 
     Trading = std::make_unique<TClientTrading>();
     Trading->Config = Config.get();
@@ -79,6 +81,7 @@ TAppDM::~TAppDM()
     Ticks->OnLinkChanged = nullptr;
     Ticks->OnTickStored = nullptr;
     // Freed in this order; nothing below is used once its owner's turn has come.
+    Alerts.reset();
     Ticks.reset();
     Distribution.reset();
     Trading.reset();
@@ -247,6 +250,16 @@ void TAppDM::wireLinkStatus()
         Links->QuotesChanged(up ? Change::Up : Ticks->Active ? Change::Dropped : Change::Closed, now());
     };
     Ticks->OnTickStored = [this, now] { Links->TickArrived(now()); };
+}
+
+std::string TAppDM::DataDirectory() const
+{
+    return m_options.dataDir.empty() ? core::DataDir() : m_options.dataDir;
+}
+
+void TAppDM::OpenAlerts()
+{
+    Alerts->Open(PriceAlertFile::PathFor(DataDirectory(), Customer->CustId));
 }
 
 void TAppDM::RegisterTickObservers()

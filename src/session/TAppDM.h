@@ -14,6 +14,7 @@
 #include "serial/TClientConfig.h"
 #include "serial/TSYSResources.h"
 #include "session/LinkStatus.h"
+#include "session/PriceAlertService.h"
 #include "session/TClientTrading.h"
 
 #include <cstdint>
@@ -61,6 +62,7 @@ public:
     std::unique_ptr<TClientTrading> Trading;
     // The two links' state and whether the prices are live; fed by the links and the tick store.
     std::unique_ptr<LinkStatus> Links;
+    std::unique_ptr<PriceAlertService> Alerts; // the signed-in user's price alerts, open after OpenAlerts
 
     std::int32_t PendBillUseMrg = 0;
     bool BatchCloseAll = false;
@@ -84,6 +86,10 @@ public:
     bool ConnectDefault(std::string& msg);
     void ConnectQuotes(bool on);
     void RegisterTickObservers();
+    // Reads the signed-in user's price alerts from the data directory and starts evaluating them.
+    void OpenAlerts();
+    // Where the user's own files live (user.cfg, the alerts).
+    std::string DataDirectory() const;
     // The hour after midnight at which a daily bar ends, as a day fraction ("6:00").
     static double DayStartOffset() { return 6.0 / 24.0; }
 

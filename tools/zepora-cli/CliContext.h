@@ -10,7 +10,7 @@
 
 namespace zepora::cli {
 
-enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2 };
+enum ExitCode { kOk = 0, kFailed = 1, kUsage = 2, kTimedOut = 3 };
 
 // A usage error: the message goes to stderr and the tool exits with 2.
 struct UsageError : std::runtime_error {

@@ -38,6 +38,19 @@ constexpr int kMaxQuoteSeconds = 86400;
 
 } // namespace
 
+void PrintTick(const model::TTickRec& t)
+{
+    JsonLine()
+        .text("Symbol", t.SymbolText())
+        .number("Bid", t.Bid)
+        .number("Ask", t.Ask)
+        .number("High", t.High)
+        .number("Low", t.Low)
+        .integer("Time", t.Time)
+        .integer("Flag", t.Flag)
+        .print();
+}
+
 int RunQuotes(CliContext& ctx, const CommandArgs& args)
 {
     auto& dm = ctx.dm();
@@ -47,15 +60,7 @@ int RunQuotes(CliContext& ctx, const CommandArgs& args)
     model::TTickUpdateObserver observer;
     observer.OnTick = [&](model::TTickUpdateObserver&, const model::TTickRec& t) {
         if (count > 0 && printed >= count) return;
-        JsonLine()
-            .text("Symbol", t.SymbolText())
-            .number("Bid", t.Bid)
-            .number("Ask", t.Ask)
-            .number("High", t.High)
-            .number("Low", t.Low)
-            .integer("Time", t.Time)
-            .integer("Flag", t.Flag)
-            .print();
+        PrintTick(t);
         ++printed;
     };
     dm.Ticks->AddObserver(&observer);

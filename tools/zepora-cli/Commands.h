@@ -17,6 +17,11 @@ int RunQuotes(CliContext& ctx, const CommandArgs& args);   // quotes
 int RunBars(CliContext& ctx, const CommandArgs& args);     // bars
 int RunRegister(CliContext& ctx, const CommandArgs& args); // register
 int RunStatement(CliContext& ctx, const CommandArgs& args); // statement
+int RunAlert(CliContext& ctx, const CommandArgs& args);    // alert (exit 3 on time-out)
+int RunAlerts(CliContext& ctx, const CommandArgs& args);   // alerts list|add|delete, without a connection
+
+// Prints a tick in the `quotes` form {"Symbol","Bid","Ask","High","Low","Time","Flag"}.
+void PrintTick(const model::TTickRec& tick);
 
 // The application object: a display-less GUI application for `statement` (it lays out text), else a core one.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);

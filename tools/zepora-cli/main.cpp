@@ -26,13 +26,19 @@ const char* const kUsageText =
     "          modify BILLID [--stop P] [--limit P] | cancel BILLID | passwd NEW |\n"
     "          quotes [--count N] [--seconds S] | bars SYMBOL PERIOD [--count N] |\n"
     "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD |\n"
-    "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE\n"
+    "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE |\n"
+    "          alert SYMBOL (--above|--below) PRICE [--side bid|ask] [--timeout SECONDS] |\n"
+    "          alerts list | alerts add SYMBOL (--above|--below) PRICE [--side bid|ask] [--note TEXT] |\n"
+    "          alerts delete ID\n"
     "password: --password, else the first line of --password-file, else ZEPORA_PASSWORD, else asked for\n"
     "          when standard input is a terminal\n"
     "proxy password: PASS in --proxy, else the first line of --proxy-password-file, else\n"
     "          ZEPORA_PROXY_PASSWORD\n"
     "PERIOD: bar minutes, one of 1 5 15 30 60 240 1440 10080 43200\n"
-    "exit codes: 0 success, 1 the operation failed, 2 usage error\n";
+    "alert: waits until the watched price (bid by default) is at or beyond PRICE and prints that tick;\n"
+    "       --timeout 0 (the default) waits for ever\n"
+    "alerts: the user's price alerts in the terminal's data folder; needs --user, no password or connection\n"
+    "exit codes: 0 success, 1 the operation failed, 2 usage error, 3 alert timed out\n";
 
 using Runner = int (*)(CliContext&, const CommandArgs&);
 
@@ -43,7 +49,7 @@ const std::map<std::string, Runner>& runners()
         {"history", RunQuery}, {"buy", RunOrder},       {"sell", RunOrder},      {"close", RunOrder},
         {"modify", RunChange}, {"cancel", RunChange},   {"passwd", RunPasswd},   {"quotes", RunQuotes},
         {"bars", RunBars},     {"register", RunRegister},
-        {"statement", RunStatement},
+        {"statement", RunStatement}, {"alert", RunAlert}, {"alerts", RunAlerts},
     };
     return table;
 }
@@ -65,13 +71,12 @@ int main(int argc, char** argv)
         auto it = runners().find(args.command);
         if (it == runners().end()) throw UsageError("unknown command " + args.command);
         ResolveProxyPassword(global);
-        if (args.command != "register") {
-            if (global.user.empty()) throw UsageError("--user is required");
-            ResolvePassword(global);
-        }
+        const bool offline = args.command == "register" || args.command == "alerts";
+        if (args.command != "register" && global.user.empty()) throw UsageError("--user is required");
+        if (!offline) ResolvePassword(global);
 
         CliContext ctx(global);
-        if (args.command != "register" && !ctx.signInAndLoad()) return kFailed;
+        if (!offline && !ctx.signInAndLoad()) return kFailed;
         const int rc = it->second(ctx, args);
         if (ctx.sessionEnded()) {
             std::cerr << "session ended by the server" << std::endl;

@@ -99,6 +99,7 @@ TfrmExplorer::~TfrmExplorer()
     IdleTimer.stop();
     m_dm.Links->Unlisten(m_linkListener);
     if (m_observing) m_dm.Ticks->RemoveObserver(m_observer.get());
+    releaseAlerts();
     session::TClientTrading& t = *m_dm.Trading;
     t.OnCustomerChanged = t.OnProductsChanged = t.OnBillsChanged = t.OnPendingChanged = t.OnHistoryChanged =
         t.OnMailsChanged = t.OnSessionEnd = nullptr;
@@ -218,6 +219,7 @@ void TfrmExplorer::createGrids()
     setUp(*AccountGrid);
     AccountGrid->SetAccount(m_dm.Customer.get());
     pcAccount->addTab(pageWith(pcAccount, "tsAccountInfo", AccountGrid), QString::fromUtf8("账户信息"));
+    createAlerts();
     pcAccount->setCurrentIndex(0);
     // The tab pages were named after the window was translated; their captions come now.
     TranslateForm(*m_dm.Resources, this);
@@ -343,6 +345,7 @@ void TfrmExplorer::IdleTimerTimer()
         m_dm.RegisterTickObservers();
         m_dm.Ticks->AddObserver(m_observer.get());
         m_observing = true;
+        if (!m_dm.Alerts->IsOpen()) m_dm.OpenAlerts();
     }
     m_dm.ConnectQuotes(true);
     m_dm.Trading->StartPush();

@@ -25,6 +25,9 @@ class QToolBar;
 namespace zepora::session {
 class TAppDM;
 }
+namespace zepora::model {
+struct PriceAlert;
+}
 namespace zepora::chart {
 class TLumChartXMng;
 }
@@ -33,6 +36,8 @@ namespace zepora::ui {
 
 class ChartTrading;
 class ConnectionBar;
+class AlertListPage;
+class AlertNotifier;
 class TLumAccountInfoGrid;
 class TLumHistOrderGrid;
 class TLumOrderGridS;
@@ -70,6 +75,7 @@ public:
     QAction* actChart_TimeShare = nullptr;
     QAction *mnuCustody, *mnuBankTransfer, *mnuCalculator, *mnuNotepad;
     QMenu *mnuQuote, *mnuPosition;
+    QAction* actSetAlert = nullptr;
 
     // Controls.
     TLumRateGrid* RateGrid = nullptr;
@@ -78,6 +84,8 @@ public:
     TLumPendOrderGridS* PendGrid = nullptr;
     TLumHistOrderGrid* HistGrid = nullptr;
     TLumAccountInfoGrid* AccountGrid = nullptr;
+    AlertListPage* AlertPage = nullptr;
+    AlertNotifier* Notifier = nullptr;
     QTabWidget* pcQuotes = nullptr;
     QTabWidget* pcAccount = nullptr;
     QWidget* pnlChart = nullptr;
@@ -125,6 +133,9 @@ private:
     void createLayout();
     void createGrids();
     QWidget* createHistoryPage();
+    void createAlerts();
+    void announceAlert(const model::PriceAlert& alert, const model::TTickRec& tick);
+    void releaseAlerts();
     void connectTrading();
     void applyTradeRights();
     void applyReferenceRule();

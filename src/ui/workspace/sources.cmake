@@ -7,6 +7,7 @@ target_sources(zepora_ui PRIVATE
   workspace/ChartTradingDrag.cpp
   workspace/ConnectionBar.cpp
   workspace/ExplorerActions.cpp
+  workspace/ExplorerAlerts.cpp
   workspace/ExplorerCharts.cpp
   workspace/ExplorerLinks.cpp
   workspace/ExplorerCommands.cpp

@@ -71,7 +71,7 @@ TEST(MainWindow, layoutCaptionsTitleAndMenus)
     QStringList tabs;
     for (int i = 0; i < w.pcAccount->count(); ++i) tabs << w.pcAccount->tabText(i);
     EXPECT_EQ(tabs, (QStringList{utf8("持仓订单"), utf8("委托订单"), utf8("交易记录"), utf8("市场新闻"),
-                                 utf8("账户信息")}));
+                                 utf8("账户信息"), utf8("价格提醒")}));
     EXPECT_EQ(w.pcAccount->currentIndex(), 0);
     EXPECT_EQ(w.actSysAbout->toolTip(), utf8("关于平台"));
     int aboutShown = 0;
