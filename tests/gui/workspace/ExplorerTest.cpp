@@ -152,7 +152,8 @@ TEST(MainWindow, dealerTicksReachTheRateGridAfterTheIdleStep)
     EXPECT_EQ(w.RateGrid->GetCell(2, 0), QString()); // nothing flows before the idle step
     w.IdleTimerTimer();
     EXPECT_FALSE(w.IdleTimer.isActive());
-    EXPECT_EQ(s.dm->Ticks->ObserverCount(), 5);
+    // The four lists, the window and the price alerts opened by the idle step.
+    EXPECT_EQ(s.dm->Ticks->ObserverCount(), 6);
     int ticked = -1;
     ASSERT_TRUE(test::waitFor([&] {
         for (int r = 0; r < w.RateGrid->DataRowCount(); ++r)
