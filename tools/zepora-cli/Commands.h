@@ -17,8 +17,10 @@ int RunQuotes(CliContext& ctx, const CommandArgs& args);   // quotes
 int RunBars(CliContext& ctx, const CommandArgs& args);     // bars
 int RunRegister(CliContext& ctx, const CommandArgs& args); // register
 int RunStatement(CliContext& ctx, const CommandArgs& args); // statement
+int RunChart(CliContext& ctx, const CommandArgs& args);     // chart
 
-// The application object: a display-less GUI application for `statement` (it lays out text), else a core one.
+// The application object: a display-less GUI application for `statement` (it lays out text), a widget one
+// on the offscreen platform for `chart`, else a core one.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // Parses "yyyy-mm-dd" or "yyyy-mm-ddThh:mm" into a day count; throws UsageError.

@@ -25,7 +25,9 @@ const char* const kUsageText =
     "          modify BILLID [--stop P] [--limit P] | cancel BILLID | passwd NEW |\n"
     "          quotes [--count N] [--seconds S] | bars SYMBOL PERIOD [--count N] |\n"
     "          register --name N --id-card X --area A --phone P --mobile M --email E --address AD |\n"
-    "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE\n"
+    "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE |\n"
+    "          chart SYMBOL [--period P] [--bars N] [--indicators NAME,NAME] [--size WxH]\n"
+    "                [--language chs|cht|en] --out FILE.png\n"
     "password: --password, else the first line of --password-file, else ZEPORA_PASSWORD, else asked for\n"
     "          when standard input is a terminal\n"
     "PERIOD: bar minutes, one of 1 5 15 30 60 240 1440 10080 43200\n"
@@ -40,7 +42,7 @@ const std::map<std::string, Runner>& runners()
         {"history", RunQuery}, {"buy", RunOrder},       {"sell", RunOrder},      {"close", RunOrder},
         {"modify", RunChange}, {"cancel", RunChange},   {"passwd", RunPasswd},   {"quotes", RunQuotes},
         {"bars", RunBars},     {"register", RunRegister},
-        {"statement", RunStatement},
+        {"statement", RunStatement}, {"chart", RunChart},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "chart/tabs/TLumChartXMng.h"
 
 #include "chart/editors/ChartFormulaMenu.h"
+#include "chart/state/ChartPicture.h"
 #include "chart/tabs/ChartPeriods.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TfrmStockChart.h"
@@ -101,6 +102,7 @@ void TLumChartXMng::wire(TfrmStockChart& frame)
     frame.Chart->Resources = Resources;
     frame.Chart->SetIndicatorLibrary(m_library.get());
     AddFormulaMenu(*frame.Chart);
+    AddPictureMenu(*frame.Chart);
     frame.OnSymbolTrade = [this](TfrmStockChart& sender, const std::string& symbol, bool buy) {
         if (OnSymbolTrade)
             OnSymbolTrade(sender, symbol, buy);
