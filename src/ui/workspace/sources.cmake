@@ -16,4 +16,7 @@ target_sources(zepora_ui PRIVATE
   workspace/TLumRateGrid.cpp
   workspace/TfrmExplorer.cpp
   workspace/ToolPictures.cpp
+  workspace/WindowPlacement.cpp
+  workspace/WorkspaceKeeper.cpp
+  workspace/WorkspaceLayout.cpp
 )
