@@ -26,17 +26,20 @@ std::string safePart(const std::string& text)
 
 } // namespace
 
+// Paths are kept with backslashes as the data directory gives them; the file system gets native ones.
+WorkspaceFile::WorkspaceFile(const std::string& path) : m_path(core::ToNativePath(path)) {}
+
 std::string WorkspaceFile::FolderFor(const std::string& user, const std::string& server)
 {
-    return core::ToNativePath(core::JoinPath({core::DataDir(), "workspace", safePart(user) + "@" + safePart(server)}));
+    return core::JoinPath({core::DataDir(), "workspace", safePart(user) + "@" + safePart(server)});
 }
 
 std::string WorkspaceFile::PathFor(const std::string& user, const std::string& server, const std::string& name)
 {
     // Named ones in a folder of their own: no name the user picks can take the automatic one's place.
     if (name.empty())
-        return core::ToNativePath(core::JoinPath({FolderFor(user, server), "default.json"}));
-    return core::ToNativePath(core::JoinPath({FolderFor(user, server), "named", safePart(name) + ".json"}));
+        return core::JoinPath({FolderFor(user, server), "default.json"});
+    return core::JoinPath({FolderFor(user, server), "named", safePart(name) + ".json"});
 }
 
 WorkspaceFile::Result WorkspaceFile::Load(QJsonObject& object)

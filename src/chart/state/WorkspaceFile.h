@@ -14,7 +14,7 @@ class WorkspaceFile {
 public:
     enum class Result { Missing, Loaded, Damaged };
 
-    explicit WorkspaceFile(std::string path) : m_path(std::move(path)) {}
+    explicit WorkspaceFile(const std::string& path);
     const std::string& Path() const { return m_path; }
 
     // Damaged: the file was renamed to AsidePath() (or could not be, and is left where it is).

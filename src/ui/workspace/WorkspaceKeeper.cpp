@@ -43,12 +43,12 @@ WorkspaceKeeper::WorkspaceKeeper(TfrmExplorer& window, session::TAppDM& dm)
         tell(text("DrawingsDamaged", "画线文件已损坏, 画线未能载入. 原文件保存为: %1")
                  .arg(QDir::toNativeSeparators(QString::fromStdString(aside))));
     };
-    drawings.SetPath(core::JoinPath({chart::WorkspaceFile::FolderFor(m_user, m_server), "drawings.json"}));
+    drawings.SetPath(core::ToNativePath(core::JoinPath({chart::WorkspaceFile::FolderFor(m_user, m_server), "drawings.json"})));
 }
 
 std::string WorkspaceKeeper::FilePath(const std::string& name) const
 {
-    return chart::WorkspaceFile::PathFor(m_user, m_server, name);
+    return core::ToNativePath(chart::WorkspaceFile::PathFor(m_user, m_server, name));
 }
 
 QString WorkspaceKeeper::text(const char* key, const char* chinese) const
@@ -154,7 +154,8 @@ void WorkspaceKeeper::ResetToDefault()
 std::vector<std::string> WorkspaceKeeper::Names() const
 {
     std::vector<std::string> names;
-    const QDir folder(QString::fromStdString(chart::WorkspaceFile::FolderFor(m_user, m_server)) + QStringLiteral("/named"));
+    const QDir folder(QString::fromStdString(core::ToNativePath(chart::WorkspaceFile::FolderFor(m_user, m_server))) +
+                      QStringLiteral("/named"));
     for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
         names.push_back(f.completeBaseName().toStdString());
     return names;

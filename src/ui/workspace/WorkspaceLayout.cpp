@@ -50,10 +50,13 @@ void whenLoaded(chart::TfrmStockChart& frame, const chart::ChartState& state)
         return chart::ApplyChartView(frame, state);
     auto previous = frame.OnLoaded;
     frame.OnLoaded = [previous, state](chart::TfrmStockChart& sender) {
-        sender.OnLoaded = previous;
-        chart::ApplyChartView(sender, state);
-        if (previous)
-            previous(sender);
+        // Putting the handler back ends this one: only copies are used after it.
+        const auto next = previous;
+        const chart::ChartState view = state;
+        sender.OnLoaded = next;
+        chart::ApplyChartView(sender, view);
+        if (next)
+            next(sender);
     };
 }
 

@@ -84,6 +84,7 @@ TEST(ChartDrawings, anchoredByTimeTheyStayOnTheirBarsThroughNewBarsAPeriodSwitch
         drawn = d.anchors();
 
         // A new bar: the drawings keep their bars.
+        ASSERT_TRUE(test::waitFor([&] { return d.gp().LastTick().Bid != 0; }, 10000));
         model::TTickRec next = d.gp().LastTick();
         next.Time = d.frame().Series().LastBar()->Time + 30 * 60;
         next.Bid = next.Ask = 1801;

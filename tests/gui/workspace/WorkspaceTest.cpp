@@ -1,6 +1,7 @@
 // The workspace kept across sign-ins against a real zepora-dealer: charts with their templates, views and
 // drawings, grid columns, splitters and the bottom tab; damaged files; window frames off the screens.
 #include "chart/state/ChartDrawings.h"
+#include "chart/state/DrawingStore.h"
 #include "chart/state/ChartState.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TLumChartXMng.h"
@@ -75,7 +76,8 @@ struct Window {
     }
     void start()
     {
-        w.resize(1300, 760);
+        // Within the offscreen screen, so the restored frame is the saved one.
+        w.resize(790, 560);
         w.show();
         w.IdleTimerTimer();
     }
@@ -153,6 +155,7 @@ TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
     }
     // A later version's keys are passed over.
     Window b(s);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(b.w.ChartMng->Drawings().Path()))) << b.w.ChartMng->Drawings().Path();
     QFile file(QString::fromStdString(b.keeper->FilePath()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
@@ -165,7 +168,18 @@ TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
     ASSERT_TRUE(b.keeper->Restore());
     b.start();
     ASSERT_TRUE(b.allLoaded());
-    EXPECT_EQ(b.charts(), before);
+    const std::vector<SeenChart> after = b.charts();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].symbol, before[i].symbol) << i;
+        EXPECT_EQ(after[i].period, before[i].period) << i;
+        EXPECT_EQ(after[i].indicators, before[i].indicators) << i;
+        EXPECT_EQ(after[i].style, before[i].style) << i;
+        EXPECT_EQ(after[i].crosshair, before[i].crosshair) << i;
+        EXPECT_EQ(after[i].scale, before[i].scale) << i;
+        EXPECT_EQ(after[i].leftTime, before[i].leftTime) << i;
+        EXPECT_EQ(after[i].anchors, before[i].anchors) << i;
+    }
     EXPECT_EQ(b.w.ChartMng->currentIndex(), 1);
     EXPECT_EQ(b.w.RateGrid->columnWidth(1), 137);
     EXPECT_EQ(b.w.RateGrid->horizontalHeader()->saveState(), rateColumns);
