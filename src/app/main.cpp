@@ -21,6 +21,7 @@
 #if __has_include("ui/account/AccountDialogs.h")
 #include "ui/account/AccountDialogs.h"
 #endif
+#include "ui/workspace/WorkspaceKeeper.h"
 #if __has_include("reports/preview/AccountReportWindow.h")
 #include "app/ReportsInstall.h"
 #define ZEPORA_HAS_REPORTS 1
@@ -95,7 +96,10 @@ int run(int argc, char** argv, const ui::StartSwitch& start)
 #ifdef ZEPORA_HAS_REPORTS
     app::InstallAccountReports(window->Hooks, dm, window.get());
 #endif
-    window->showMaximized();
+    auto* workspace = new ui::WorkspaceKeeper(*window, dm);
+    workspace->Restore();
+    if (workspace->WantsMaximized()) window->showMaximized();
+    else window->show();
     return app.exec();
 #else
     return 0;

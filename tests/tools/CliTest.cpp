@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -466,4 +467,39 @@ TEST_F(Cli, statementCsvCarriesNoFormulaFromTheAccount)
     // No field anywhere starts a formula.
     static const QRegularExpression formula(QStringLiteral("(^|,)\"?[=+@]"), QRegularExpression::MultilineOption);
     EXPECT_FALSE(csv.contains(formula)) << csv.toStdString();
+}
+
+TEST_F(Cli, chartPaintsThePricePaneIntoAPictureOfTheAskedSize)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("x.png"));
+    CliRun run = cli({"chart", "XAUUSD", "--period", "30", "--indicators", "MACD,KDJ", "--size", "1200x800", "--out", out},
+                     "DEMO2", "demo2", {}, {"QT_QPA_PLATFORM=xcb", "DISPLAY="});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0]["file"].toString(), out);
+    EXPECT_GT(run.lines[0]["bars"].toInt(), 20);
+    QImage picture;
+    ASSERT_TRUE(picture.load(out, "PNG"));
+    ASSERT_EQ(picture.size(), QSize(1200, 800));
+    // Rising candles in their red, falling ones in aqua, both inside the price pane (the top third, left of
+    // the quote board).
+    int rising = 0, falling = 0;
+    for (int y = 40; y < 260; ++y)
+        for (int x = 60; x < 1000; ++x) {
+            const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+            rising += c == 0xFF5050;
+            falling += c == 0x00FFFF;
+        }
+    EXPECT_GT(rising, 100);
+    EXPECT_GT(falling, 100);
+
+    const QStringList bad[] = {
+        {"chart", "XAUUSD", "--period", "7", "--out", out},
+        {"chart", "XAUUSD", "--size", "1200*800", "--out", out},
+        {"chart", "XAUUSD", "--indicators", "NOSUCH", "--out", out},
+        {"chart", "XAUUSD", "--language", "de", "--out", out},
+        {"chart", "XAUUSD"},
+    };
+    for (const QStringList& args : bad) EXPECT_EQ(cli(args).code, 2) << args.join(' ').toStdString();
 }

@@ -8,6 +8,7 @@
 #include "reports/TAccountReports.h"
 #include "session/TReportGatherer.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -28,16 +29,21 @@ double dateOption(const CommandArgs& args, const char* name)
 
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
 {
-    // Only the statement lays out text and pictures; it needs fonts but never a display.
-    bool statement = false;
+    // Only the statement and the chart lay out text and pictures; they need fonts but never a display.
+    std::string command;
     try {
         GlobalOptions global;
         CommandArgs args;
         ParseCommandLine(argc, argv, global, args);
-        statement = args.command == "statement";
+        command = args.command;
     } catch (const UsageError&) {
     }
-    if (!statement) return std::make_unique<QCoreApplication>(argc, argv);
+    if (command != "statement" && command != "chart") return std::make_unique<QCoreApplication>(argc, argv);
+    // The chart's control is a widget; painted off the screen it needs no display either.
+    if (command == "chart") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
 }

@@ -22,8 +22,10 @@ int RunAlerts(CliContext& ctx, const CommandArgs& args);   // alerts list|add|de
 
 // Prints a tick in the `quotes` form {"Symbol","Bid","Ask","High","Low","Time","Flag"}.
 void PrintTick(const model::TTickRec& tick);
+int RunChart(CliContext& ctx, const CommandArgs& args);     // chart
 
-// The application object: a display-less GUI application for `statement` (it lays out text), else a core one.
+// The application object: a display-less GUI application for `statement` (it lays out text), a widget one
+// on the offscreen platform for `chart`, else a core one.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // Parses "yyyy-mm-dd" or "yyyy-mm-ddThh:mm" into a day count; throws UsageError.

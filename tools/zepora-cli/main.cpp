@@ -29,7 +29,9 @@ const char* const kUsageText =
     "          statement customer|activity --from DATE --to DATE --format pdf|html|csv|txt|rtf --out FILE |\n"
     "          alert SYMBOL (--above|--below) PRICE [--side bid|ask] [--timeout SECONDS] |\n"
     "          alerts list | alerts add SYMBOL (--above|--below) PRICE [--side bid|ask] [--note TEXT] |\n"
-    "          alerts delete ID\n"
+    "          alerts delete ID |\n"
+    "          chart SYMBOL [--period P] [--bars N] [--indicators NAME,NAME] [--size WxH]\n"
+    "                [--language chs|cht|en] --out FILE.png\n"
     "password: --password, else the first line of --password-file, else ZEPORA_PASSWORD, else asked for\n"
     "          when standard input is a terminal\n"
     "proxy password: PASS in --proxy, else the first line of --proxy-password-file, else\n"
@@ -49,7 +51,7 @@ const std::map<std::string, Runner>& runners()
         {"history", RunQuery}, {"buy", RunOrder},       {"sell", RunOrder},      {"close", RunOrder},
         {"modify", RunChange}, {"cancel", RunChange},   {"passwd", RunPasswd},   {"quotes", RunQuotes},
         {"bars", RunBars},     {"register", RunRegister},
-        {"statement", RunStatement}, {"alert", RunAlert}, {"alerts", RunAlerts},
+        {"statement", RunStatement}, {"alert", RunAlert}, {"alerts", RunAlerts}, {"chart", RunChart},
     };
     return table;
 }

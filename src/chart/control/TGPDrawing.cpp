@@ -212,7 +212,8 @@ bool TGP::DeleteSelectedLine()
     if (m_selectedPane < 0)
         return false;
     auto& lines = m_panes[static_cast<size_t>(m_selectedPane)]->painter.Lines;
-    const bool there = m_selectedLine >= 0 && m_selectedLine < static_cast<int>(lines.size());
+    const bool there = m_selectedLine >= 0 && m_selectedLine < static_cast<int>(lines.size()) &&
+                       !lines[static_cast<size_t>(m_selectedLine)].locked;
     if (there)
         lines.erase(lines.begin() + m_selectedLine);
     m_selectedPane = m_selectedLine = -1;

@@ -22,6 +22,9 @@ void TGP::SetLeftBar(int value)
     if (value < 0 || value > BarCount() - 1)
         return;
     m_view.leftBar = value;
+    // A view put somewhere stays there when ticks or a new size come before the next paint.
+    m_view.lastLeftBar = value;
+    m_newestShown = m_visibleBars > 0 && value + m_visibleBars >= BarCount();
     Redraw();
 }
 

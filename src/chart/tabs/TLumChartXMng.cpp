@@ -1,6 +1,9 @@
 #include "chart/tabs/TLumChartXMng.h"
 
 #include "chart/editors/ChartFormulaMenu.h"
+#include "chart/state/ChartDrawings.h"
+#include "chart/state/ChartPicture.h"
+#include "chart/state/DrawingStore.h"
 #include "chart/tabs/ChartPeriods.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TfrmStockChart.h"
@@ -21,6 +24,7 @@ namespace zepora::chart {
 TLumChartXMng::TLumChartXMng(QWidget* parent)
     : QTabWidget(parent)
     , m_library(std::make_unique<formula::TIndicators>())
+    , m_drawings(std::make_shared<DrawingStore>())
 {
     setObjectName(QStringLiteral("ChartMng"));
     setTabPosition(QTabWidget::South);
@@ -102,6 +106,8 @@ void TLumChartXMng::wire(TfrmStockChart& frame)
     frame.Chart->Resources = Resources;
     frame.Chart->SetIndicatorLibrary(m_library.get());
     AddFormulaMenu(*frame.Chart);
+    AddPictureMenu(*frame.Chart);
+    new ChartDrawings(frame, m_drawings);
     frame.OnSymbolTrade = [this](TfrmStockChart& sender, const std::string& symbol, bool buy) {
         if (OnSymbolTrade)
             OnSymbolTrade(sender, symbol, buy);
@@ -128,7 +134,7 @@ std::string TLumChartXMng::caption(const std::string& name, int minutes) const
 }
 
 bool TLumChartXMng::OpenChart(const std::string& name, const std::string& symbol, int minutes, int digits,
-                              const std::string& feedSymbol)
+                              const std::string& feedSymbol, const std::vector<std::string>* indicators)
 {
     if (!IsChartPeriod(minutes))
         return false;
@@ -158,7 +164,7 @@ bool TLumChartXMng::OpenChart(const std::string& name, const std::string& symbol
         setTabText(indexOf(sheet), text);
     setCurrentWidget(sheet);
     showCloseButtons();
-    for (const std::string& indicator : formula::LoadChartTemplate(TemplateFile()))
+    for (const std::string& indicator : indicators ? *indicators : formula::LoadChartTemplate(TemplateFile()))
         frame.Chart->AddIndicator(indicator, false);
     frame.Open(name, symbol, minutes, digits, feedSymbol);
     return true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zepora::formula {
 class TIndicators;
@@ -23,6 +24,7 @@ class TSYSResources;
 
 namespace zepora::chart {
 
+class DrawingStore;
 class TfrmStockChart;
 class TLumChartTabSheet;
 
@@ -56,11 +58,14 @@ public:
     // every chart applies its template again. False when cancelled or when saving failed (told through
     // OnMessage; the charts follow the edited library all the same).
     bool ShowIndicatorSettings(bool editable = true);
+    // The drawings of every chart, by symbol and period; kept in memory until a file is named.
+    DrawingStore& Drawings() { return *m_drawings; }
 
     // Activates the tab of that symbol and period, else opens a chart in the empty first tab or a new
-    // one. False when a sixth tab would be needed or the period has no bars.
+    // one. False when a sixth tab would be needed or the period has no bars. A new chart takes `indicators`
+    // as its template when given, else the template file's.
     bool OpenChart(const std::string& name, const std::string& symbol, int minutes, int digits,
-                   const std::string& feedSymbol);
+                   const std::string& feedSymbol, const std::vector<std::string>* indicators = nullptr);
     // The active chart reopens in that period; false for periods without bars.
     bool ChangePeriod(int minutes);
     TfrmStockChart* ActiveChart() const;
@@ -88,6 +93,7 @@ private:
     void message(const char* key, const char* chinese);
 
     std::unique_ptr<formula::TIndicators> m_library;
+    std::shared_ptr<DrawingStore> m_drawings;
 };
 
 } // namespace zepora::chart

@@ -26,6 +26,7 @@ struct XXLine {
     float value1 = 0;
     float value2 = 0;
     float value3 = kUnusedValue;
+    bool locked = false; // neither moved nor deleted one by one
 
     bool HasPoint3() const { return bar3 != kUnusedBar || value3 != kUnusedValue; }
 };

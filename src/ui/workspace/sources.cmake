@@ -25,4 +25,7 @@ target_sources(zepora_ui PRIVATE
   workspace/ToolPictures.cpp
   workspace/TradingPreferences.cpp
   workspace/TradingSettingsDialog.cpp
+  workspace/WindowPlacement.cpp
+  workspace/WorkspaceKeeper.cpp
+  workspace/WorkspaceLayout.cpp
 )
