@@ -83,14 +83,15 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
     }, 5000);
     EXPECT_TRUE(waitFor([&] { return dealer.errors().find("cannot accept") != std::string::npos; }, 3000))
         << "the flood did not use up the descriptors";
-    // Measured over two seconds after the flood has settled: a spinning loop takes a whole core, while a
-    // dealer that pauses between tries is near idle; the margin leaves room for a busy test machine.
+    // Measured over two seconds after the flood has settled: a loop retrying without pause takes a whole
+    // core (2 s), a dealer that pauses between tries is near idle alone; on a test machine busy with other
+    // tests it was seen at up to 1 s, which the margin allows.
     pause(600);
     const double cpu0 = dealer.cpuSeconds();
     pause(2000);
     const double busy = dealer.cpuSeconds() - cpu0;
     std::printf("dealer CPU while accepts fail: %.2f s in 2 s\n", busy);
-    EXPECT_LT(busy, 1.0) << "the dealer spins while it cannot accept";
+    EXPECT_LT(busy, 1.6) << "the dealer spins while it cannot accept";
 
     for (auto& s : flood) s->abort();
     flood.clear();
