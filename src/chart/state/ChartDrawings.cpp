@@ -46,6 +46,13 @@ ChartDrawings::ChartDrawings(TfrmStockChart& frame, std::shared_ptr<DrawingStore
         if (previous)
             previous(sender);
     };
+    auto closing = frame.OnClosing;
+    frame.OnClosing = [this, closing] {
+        Sync();
+        m_frame.Chart->removeEventFilter(this);
+        if (closing)
+            closing();
+    };
     frame.Chart->installEventFilter(this);
     addLockItem();
 }

@@ -74,7 +74,11 @@ TfrmStockChart::TfrmStockChart(QWidget* parent)
     };
 }
 
-TfrmStockChart::~TfrmStockChart() = default;
+TfrmStockChart::~TfrmStockChart()
+{
+    if (OnClosing)
+        OnClosing();
+}
 
 void TfrmStockChart::Open(const std::string& name, const std::string& symbol, int period, int digits,
                           const std::string& feedSymbol)

@@ -48,6 +48,9 @@ public:
     std::function<void(TfrmStockChart& sender, const TKLineInfo& bar)> OnSymbolShowKLineEvent;
     // Raised after the loaded history is in the chart.
     std::function<void(TfrmStockChart& sender)> OnLoaded;
+    // Runs first in the destructor, while the frame and its chart are still whole: helpers that watch the
+    // chart let go here, because the chart's own teardown still sends them events.
+    std::function<void()> OnClosing;
     // The chart's crosshair or time-share view was switched.
     std::function<void(TfrmStockChart& sender)> OnViewChanged;
 
