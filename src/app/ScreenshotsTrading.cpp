@@ -175,19 +175,22 @@ bool ShootTrading(ui::TfrmExplorer& window, session::TAppDM& dm, const QString& 
         return false;
     }
     // Far enough that the prices' walk does not reach the levels before the picture is taken.
-    const int stop = p->StopPips + 40, limit = p->LimitPips + 60;
-    const double entry = std::round((p->Ask + (p->HangPips + 30) * p->dUnit) / p->dUnit) * p->dUnit;
-    const bool placed = place(dm, *p, false, 2, 0, stop, limit) && place(dm, *p, true, 1, 0, stop + 5, limit + 6) &&
+    const int stop = p->StopPips + 150, limit = p->LimitPips + 200;
+    const double entry = std::round((p->Ask + (p->HangPips + 120) * p->dUnit) / p->dUnit) * p->dUnit;
+    const bool placed = place(dm, *p, false, 2, 0, stop, limit) && place(dm, *p, true, 1, 0, stop + 40, limit + 60) &&
                         place(dm, *p, false, 1, entry, stop, limit);
     chart::TGP& chart = *frame->Chart;
     const bool complete =
         placed && showOneClick(*window.ChartTrades, chart) &&
         settleUntil([&] { return chart.Overlay().Lines().size() >= 9 && !chart.Markers().Markers().empty(); }, kAnswerMs);
+    frame->Chart->SetTechWindows(1); // after the load, which applied the template again
+    settleUntil([] { return false; }, 1500); // a few ticks for the profit labels
+    // The prices walk fast: what the picture shows is said, and it must still be whole.
     std::fprintf(stderr, "chart-trading: %d positions, %d pending orders, %zu lines, %zu trade markers\n",
                  dm.Bills->Count(), dm.Pending->Count(), chart.Overlay().Lines().size(), chart.Markers().Markers().size());
-    settleUntil([] { return false; }, 1500); // a few ticks for the profit labels
+    const bool whole = complete && dm.Bills->Count() >= 2 && dm.Pending->Count() >= 1 && chart.Overlay().Lines().size() >= 9;
     const QString path = out + QStringLiteral("/chart-trading") + suffix + QStringLiteral(".png");
-    const bool saved = complete && window.grab().save(path, "PNG");
+    const bool saved = whole && window.grab().save(path, "PNG");
     if (saved) std::printf("%s\n", qPrintable(path));
     else std::fprintf(stderr, "zepora-screenshots: chart-trading%s.png was not rendered\n", qPrintable(suffix));
     window.ChartTrades->SetOneClick(false);
