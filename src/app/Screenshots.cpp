@@ -222,6 +222,10 @@ int zepora::app::RunScreenshots(int argc, char** argv)
     window->resize(1366, 768);
     window->show();
     settle(std::stoi(opt["--seconds"]) * 1000);
+#ifdef ZEPORA_HAS_CHARTS
+    // Closed trades, minutes apart by the time chart-trading.png is rendered: its trade markers.
+    if (!app::TradeForMarkers(dm, false)) return 1;
+#endif
     if (!shoot(window.get(), out + QStringLiteral("/main") + suffix + QStringLiteral(".png"))) return 1;
     if (!app::ShootAlerts(*window, dm, out, suffix)) return 1;
 #ifdef ZEPORA_HAS_CHARTS
@@ -236,6 +240,7 @@ int zepora::app::RunScreenshots(int argc, char** argv)
         if (!app::ShootDrawings(*window->ChartMng, out, suffix)) return 1;
         if (!app::ShootTimeShare(*window->ChartMng, out, suffix)) return 1;
         if (!app::ShootMinuteChart(*window->ChartMng, window.get(), out, suffix)) return 1;
+        if (!app::TradeForMarkers(dm, true)) return 1;
     } else {
         std::fprintf(stderr, "zepora-screenshots: the chart had no history; chart.png was not rendered\n");
         return 1;
@@ -251,9 +256,8 @@ int zepora::app::RunScreenshots(int argc, char** argv)
     if (suffix.isEmpty() && !shootReports(*window, dm, out)) return 1;
 #endif
 #ifdef ZEPORA_HAS_CHARTS
-    // Last: the orders it places would show in the pictures above. Not fatal: it depends on the dealer
-    // accepting its orders, and says on stderr when it could not render.
-    app::ShootTrading(*window, dm, out, suffix);
+    // Last: the orders it places would show in the pictures above.
+    if (!app::ShootTrading(*window, dm, out, suffix)) return 1;
 #endif
 #else
     std::fprintf(stderr, "zepora-screenshots: no main window in this build; only the login window was rendered\n");

@@ -3,6 +3,7 @@
 #include "chart/control/ChartGeometry.h"
 #include "chart/control/PriceOverlay.h"
 #include "chart/control/TGPTypes.h"
+#include "chart/control/TradeMarkers.h"
 #include "chart/control/TimeSharePainter.h"
 #include "model/TTickRec.h"
 #include "model/TimeShareDay.h"
@@ -255,6 +256,8 @@ public:
     OverlayPlot PricePlot() const;
     // Paints the price pane again from the finished picture with the overlay over it; no pane is computed.
     void RepaintPricePane();
+    // ---- closed trades drawn over the price pane (TradeMarkers)
+    TradeMarkers& Markers() { return *m_markers; }
 
     // ---- events
     std::function<void(TGP& sender, const std::string& symbolCode, bool sell)> OnTradeEvent;
@@ -410,6 +413,7 @@ private:
     model::TimeShareDay m_timeShare;
     TimeSharePainter m_timeSharePainter;
     std::unique_ptr<PriceOverlay> m_overlay = std::make_unique<PriceOverlay>(*this);
+    TradeMarkers* m_markers = new TradeMarkers(*this); // a child of the control
 };
 
 } // namespace zepora::chart

@@ -117,7 +117,8 @@ void TGP::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setClipRegion(event->region());
     p.drawImage(QPoint(0, 0), m_image);
-    // Over the finished picture: a change of the price lines alone repaints no pane.
+    // Over the finished picture: a change of the price lines or trade markers alone repaints no pane.
+    m_markers->Paint(p);
     m_overlay->Paint(p);
 }
 

@@ -20,4 +20,6 @@ target_sources(zepora_chart PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TGPTimeShare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimeSharePainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimeSharePainter.h
+  ${CMAKE_CURRENT_LIST_DIR}/TradeMarkers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TradeMarkers.h
 )

@@ -91,6 +91,8 @@ TLumChartTabSheet* TLumChartXMng::newSheet()
 {
     auto* sheet = new TLumChartTabSheet(this);
     wire(*sheet->Frame());
+    if (OnChartCreated)
+        OnChartCreated(*sheet->Frame());
     return sheet;
 }
 

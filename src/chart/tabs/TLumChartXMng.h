@@ -81,6 +81,8 @@ public:
     std::function<void(TfrmStockChart& sender, const TKLineInfo& bar)> OnSymbolShowKLineEvent;
     // A chart's crosshair or time-share view was switched (by its keys, mouse or menu).
     std::function<void(TfrmStockChart& sender)> OnChartViewChanged;
+    // A chart frame was made (a new tab): its owner brings it to the state the other charts are in.
+    std::function<void(TfrmStockChart& frame)> OnChartCreated;
     // Texts for the user (code page 936): the charts' messages and refusals.
     std::function<void(const std::string& text)> OnMessage;
 

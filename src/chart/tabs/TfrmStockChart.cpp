@@ -1,5 +1,6 @@
 #include "chart/tabs/TfrmStockChart.h"
 
+#include "chart/state/ChartState.h"
 #include "chart/tabs/ChartPeriods.h"
 #include "core/DebugLog.h"
 #include "model/BarProtocol.h"
@@ -65,6 +66,8 @@ TfrmStockChart::TfrmStockChart(QWidget* parent)
         if (OnViewChanged)
             OnViewChanged(*this);
     };
+    // Trade markers stand on the bar their time falls in.
+    Chart->Markers().BarOfTime = [this](std::int64_t time) { return BarIndexAtTime(*this, time + 1) - 1; };
     m_series->OnDataLoaded = [this](model::TChartDataContainer&) { dataLoaded(); };
     m_minutes->OnDataLoaded = [this](model::TChartDataContainer&) { minutesLoaded(); };
     m_series->OnBarUpdate = [this](model::TChartDataContainer&, const model::TTickRec& tick, bool newBar,

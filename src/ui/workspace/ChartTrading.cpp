@@ -27,11 +27,13 @@ namespace {
 const char* const kAttached = "zeporaTradeLines";
 const char* const kShowTradesItem = "miShowTrades";
 const char* const kOneClickItem = "miOneClick";
+const char* const kShowMarkersItem = "miShowMarkers";
+const char* const kMarkersBuilt = "zeporaMarkersBuilt";
 
 } // namespace
 
 ChartTrading::ChartTrading(session::TAppDM& dm, chart::TLumChartXMng& charts, QWidget* window)
-    : QObject(window), m_dm(dm), m_charts(charts), m_window(window), m_lines(dm)
+    : QObject(window), m_dm(dm), m_charts(charts), m_window(window), m_lines(dm), m_markers(dm)
 {
     m_prefs = TradingPreferences::Load(m_dm.Config->ConfigDir(), m_dm.Customer->CustId);
     m_linkListener = m_dm.Links->Listen([this] { Refresh(); });
@@ -73,6 +75,12 @@ void ChartTrading::attach(chart::TfrmStockChart& frame)
     show->setCheckable(true);
     show->setChecked(m_prefs.ShowTrades);
     connect(show, &QAction::toggled, this, [this](bool on) { SetShowTrades(on); });
+    QAction* markers = menu->addAction(text("ShowMarkers", "显示成交标记"));
+    markers->setObjectName(QString::fromLatin1(kShowMarkersItem));
+    markers->setCheckable(true);
+    markers->setChecked(m_prefs.ShowMarkers);
+    connect(markers, &QAction::toggled, this, [this](bool on) { SetShowMarkers(on); });
+    chart.Markers().OnReachedBack = [this, &frame] { reachedBack(frame); };
     QAction* oneClick = menu->addAction(text("OneClickMenu", "一键交易"));
     oneClick->setObjectName(QString::fromLatin1(kOneClickItem));
     oneClick->setCheckable(true);
@@ -125,7 +133,8 @@ void ChartTrading::placePanel(chart::TfrmStockChart& frame)
 
 void ChartTrading::syncChecks(chart::TGP& chart)
 {
-    for (const auto& [name, on] : {std::pair{kShowTradesItem, m_prefs.ShowTrades}, std::pair{kOneClickItem, m_prefs.OneClick}})
+    for (const auto& [name, on] : {std::pair{kShowTradesItem, m_prefs.ShowTrades}, std::pair{kOneClickItem, m_prefs.OneClick},
+                                   std::pair{kShowMarkersItem, m_prefs.ShowMarkers}})
         if (QAction* item = chart.MenuItem(name); item && item->isChecked() != on) {
             const QSignalBlocker block(item);
             item->setChecked(on);
@@ -141,6 +150,41 @@ void ChartTrading::SetShowTrades(bool on)
     Refresh();
 }
 
+void ChartTrading::SetShowMarkers(bool on)
+{
+    if (on != m_prefs.ShowMarkers) {
+        m_prefs.ShowMarkers = on;
+        m_prefs.Save(m_dm.Config->ConfigDir(), m_dm.Customer->CustId);
+    }
+    Refresh();
+}
+
+void ChartTrading::HistoryChanged()
+{
+    ++m_historyVersion;
+    Refresh();
+}
+
+void ChartTrading::refreshMarkers(chart::TfrmStockChart& frame)
+{
+    chart::TradeMarkers& markers = frame.Chart->Markers();
+    markers.BuyColour = ChartTradeLines::SideColour(true);
+    markers.SellColour = ChartTradeLines::SideColour(false);
+    markers.SetVisible(m_prefs.ShowMarkers && !frame.ChartSymbol.empty());
+    markers.SetCoveredFrom(m_markers.CoveredFrom());
+    // Built again only when the history or the chart's symbol changed, not on every push or tick.
+    const QByteArray built = QByteArray::number(m_historyVersion) + '|' + QByteArray::fromStdString(frame.ChartSymbol);
+    if (frame.Chart->property(kMarkersBuilt).toByteArray() == built) return;
+    frame.Chart->setProperty(kMarkersBuilt, built);
+    markers.SetMarkers(frame.ChartSymbol.empty() ? std::vector<chart::TradeMarker>{} : m_markers.Build(frame.ChartSymbol));
+}
+
+void ChartTrading::reachedBack(chart::TfrmStockChart& frame)
+{
+    const model::TChartData* oldest = frame.Loaded ? frame.Series().BarAt(0) : nullptr;
+    if (oldest && m_markers.Fetch(oldest->Time)) HistoryChanged();
+}
+
 void ChartTrading::SetConfirmDrags(bool on)
 {
     m_prefs.ConfirmDrags = on;
@@ -153,6 +197,7 @@ void ChartTrading::refresh(chart::TfrmStockChart& frame)
     chart::TGP& chart = *frame.Chart;
     syncChecks(chart);
     placePanel(frame);
+    refreshMarkers(frame);
     chart::PriceOverlay& overlay = chart.Overlay();
     overlay.SetVisible(m_prefs.ShowTrades && !frame.ChartSymbol.empty());
     if (!overlay.Visible()) return;

@@ -2,6 +2,7 @@
 
 #include "chart/control/OverlayGeometry.h"
 #include "ui/workspace/ChartTradeLines.h"
+#include "ui/workspace/ChartTradeMarkers.h"
 #include "ui/workspace/TradingPreferences.h"
 
 #include <QObject>
@@ -47,6 +48,10 @@ public:
 
     TradingPreferences& Preferences() { return m_prefs; }
     void SetShowTrades(bool on);
+    void SetShowMarkers(bool on);
+    // The session's closed trades changed: the charts' trade markers are built again.
+    void HistoryChanged();
+    ChartTradeMarkers& Markers() { return m_markers; }
     void SetConfirmDrags(bool on);
     // Turning one-click trading on shows, the first time, the notice that orders then go without a
     // dialog; it stays off unless the user accepts. Returns the state it ends in.
@@ -68,6 +73,8 @@ private:
     void attach(chart::TfrmStockChart& frame);
     void refresh(chart::TfrmStockChart& frame);
     void placePanel(chart::TfrmStockChart& frame);
+    void refreshMarkers(chart::TfrmStockChart& frame);
+    void reachedBack(chart::TfrmStockChart& frame);
     void syncChecks(chart::TGP& chart);
     bool canTrade(const std::string& symbol) const;
     bool prepare(const TradeLineRef& ref, const model::TCustBillItem& bill, const model::TProductItem& product,
@@ -81,6 +88,8 @@ private:
     chart::TLumChartXMng& m_charts;
     QWidget* m_window;
     ChartTradeLines m_lines;
+    ChartTradeMarkers m_markers;
+    int m_historyVersion = 0;
     TradingPreferences m_prefs;
     int m_linkListener = 0;
     int m_requests = 0;

@@ -48,6 +48,8 @@ void TfrmExplorer::createCharts()
     ChartMng->OnSymbolTrade = [this](chart::TfrmStockChart&, const std::string& symbol, bool buy) {
         symbolTrade(symbol, buy ? TTradeType::ttBuy : TTradeType::ttSell);
     };
+    // A chart opened while the quotes are down is dimmed from the start, not from the next change.
+    ChartMng->OnChartCreated = [this](chart::TfrmStockChart& frame) { frame.Chart->SetStale(m_dm.Links->PricesStale()); };
     ChartMng->Init();
     ChartMng->AddEmptyTab();
     if (!Hooks.OpenChart)

@@ -8,6 +8,7 @@
 #include "ui/common/DesktopServices.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/workspace/ChartTrading.h"
 #include "ui/workspace/TLumHistOrderGrid.h"
 #include "ui/workspace/TLumOrderGridS.h"
 #include "ui/workspace/TLumPendOrderGridS.h"
@@ -197,7 +198,9 @@ void TfrmExplorer::SearchHistory()
 {
     const double start = dateTimeOf(dtpStartDate->date(), dtpStartTime->time());
     const double end = dateTimeOf(dtpEndDate->date(), dtpEndTime->time());
-    if (m_dm.Trading->QueryHistoryRange(m_dm.Customer->CustId, 3, *m_dm.Historys, end, start)) HistGrid->Reload();
+    if (!m_dm.Trading->QueryHistoryRange(m_dm.Customer->CustId, 3, *m_dm.Historys, end, start)) return;
+    HistGrid->Reload();
+    if (ChartTrades) ChartTrades->HistoryChanged();
 }
 
 std::string TfrmExplorer::fundAddress(const std::string& pattern) const

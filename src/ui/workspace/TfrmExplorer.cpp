@@ -303,7 +303,10 @@ void TfrmExplorer::connectTrading()
         PendGrid->Reload();
         if (ChartTrades) ChartTrades->Refresh();
     };
-    t.OnHistoryChanged = [this] { HistGrid->Reload(); };
+    t.OnHistoryChanged = [this] {
+        HistGrid->Reload();
+        if (ChartTrades) ChartTrades->HistoryChanged();
+    };
     t.OnMailsChanged = [this] {
         if (m_dm.Mails->Count() > 0 && Hooks.BroadcastDialog) Hooks.BroadcastDialog();
     };

@@ -21,6 +21,7 @@ TradingPreferences TradingPreferences::Load(const std::string& dir, const std::s
     ini.load(fileIn(dir));
     TradingPreferences p;
     p.ShowTrades = ini.readBool(custId, "ShowTrades", p.ShowTrades);
+    p.ShowMarkers = ini.readBool(custId, "ShowMarkers", p.ShowMarkers);
     p.ConfirmDrags = ini.readBool(custId, "ConfirmDrags", p.ConfirmDrags);
     p.OneClickAccepted = ini.readBool(custId, "OneClickAccepted", p.OneClickAccepted);
     p.OneClick = p.OneClickAccepted && ini.readBool(custId, "OneClick", p.OneClick);
@@ -32,6 +33,7 @@ bool TradingPreferences::Save(const std::string& dir, const std::string& custId)
     core::IniFile ini;
     ini.load(fileIn(dir));
     ini.writeInteger(custId, "ShowTrades", ShowTrades ? 1 : 0);
+    ini.writeInteger(custId, "ShowMarkers", ShowMarkers ? 1 : 0);
     ini.writeInteger(custId, "ConfirmDrags", ConfirmDrags ? 1 : 0);
     ini.writeInteger(custId, "OneClick", OneClick ? 1 : 0);
     ini.writeInteger(custId, "OneClickAccepted", OneClickAccepted ? 1 : 0);

@@ -8,6 +8,7 @@ namespace zepora::ui {
 // directory (one section per account).
 struct TradingPreferences {
     bool ShowTrades = true;   // the price lines of positions and orders
+    bool ShowMarkers = true;  // the arrows of closed trades
     bool ConfirmDrags = true; // a dragged level is confirmed before it is sent
     bool OneClick = false;    // the one-click panel on the charts
     bool OneClickAccepted = false; // the notice that orders then go without a dialog was accepted

@@ -3,6 +3,7 @@ target_sources(zepora_ui PRIVATE
   workspace/AccountLine.cpp
   workspace/BillFormat.cpp
   workspace/ChartTradeLines.cpp
+  workspace/ChartTradeMarkers.cpp
   workspace/ChartTrading.cpp
   workspace/ChartTradingDrag.cpp
   workspace/ConnectionBar.cpp

@@ -3,6 +3,7 @@
 #include "chart/control/TGP.h"
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
+#include "core/DateTimeUtils.h"
 #include "core/Gbk.h"
 #include "gui/support/GuiHarness.h"
 #include "model/BillRequests.h"
@@ -247,4 +248,67 @@ TEST(ChartTrading, oneClickAsksOnceAndADoubleClickSendsOneOrder)
     // A second order would have arrived by now.
     test::waitFor([] { return false; }, 1500);
     EXPECT_EQ(d.s.dm->Bills->Count(), 1);
+}
+
+TEST(ChartTrading, closedTradesAreMarkedAtTheirBarsAndOlderOnesAreAskedForOnce)
+{
+    Desk d;
+    ZEPORA_REQUIRE(d.start(), d.s.why);
+    chart::TradeMarkers& markers = d.chart()->Markers();
+    // The chart reaches back before the session began, which is all the session holds: one request.
+    ASSERT_TRUE(test::waitFor([&] { return d.w->ChartTrades->Markers().Requests() == 1; }, 5000));
+    ASSERT_TRUE(d.open(false));
+    model::TCustBillItem close;
+    model::BuildCloseRequestLots(d.position(), d.position().Qty, close);
+    std::string msg;
+    ASSERT_TRUE(d.s.dm->Trading->SendCloseOrder(close, msg)) << msg;
+    ASSERT_TRUE(test::waitFor([&] { return d.s.dm->Historys->Count() == 1 && markers.Markers().size() == 1; }, 10000));
+    const model::TCustHistoryItem& h = *d.s.dm->Historys->Items(0);
+    const chart::TradeMarker& m = markers.Markers()[0];
+    EXPECT_TRUE(m.buy);
+    EXPECT_EQ(m.openPrice, h.OPENPRICE);
+    EXPECT_EQ(m.closePrice, h.CLOSEPRICE);
+    EXPECT_LE(m.openTime, m.closeTime);
+    EXPECT_TRUE(m.tip.startsWith(u("#%1 买入 ").arg(QString::fromStdString(h.OPENBILLID)))) << m.tip.toStdString();
+    EXPECT_TRUE(m.tip.contains(u("建仓价 ")) && m.tip.contains(u("平仓价 ")) && m.tip.contains(u("利润 ")))
+        << m.tip.toStdString();
+    // Opened and closed a moment ago: on the newest bar, at its prices.
+    d.chart()->Render();
+    const std::vector<chart::PlacedMarker> placed = markers.Placed();
+    ASSERT_EQ(placed.size(), 1u);
+    const int newest = d.chart()->BarCount() - 1;
+    EXPECT_EQ(placed[0].closeBar, newest);
+    EXPECT_GE(placed[0].openBar, newest - 1);
+    EXPECT_EQ(placed[0].close.y(), chart::RowOfLevel(d.chart()->PricePlot(), h.CLOSEPRICE));
+    EXPECT_EQ(markers.TipAt(placed[0].close), m.tip);
+    d.chart()->grab(); // painted again: nothing more asked
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.w->ChartTrades->Markers().Requests(), 1);
+
+    // The session holds nothing (the grid searched another period) and claims to hold nothing from an
+    // hour ahead back: the trade comes from the one request the chart's view then raises.
+    const double closedAt = m.closePrice;
+    const QString tip = m.tip;
+    d.s.dm->Historys->Clear();
+    d.w->ChartTrades->HistoryChanged();
+    EXPECT_TRUE(markers.Markers().empty());
+    const auto hourAhead = static_cast<std::int64_t>((core::NowDateTime() - core::kUnixEpochDays) * 86400) + 3600;
+    d.w->ChartTrades->Markers().SetCoveredFrom(hourAhead);
+    d.w->ChartTrades->Refresh();
+    ASSERT_TRUE(test::waitFor([&] { return markers.Markers().size() == 1; }, 5000));
+    EXPECT_EQ(d.w->ChartTrades->Markers().Requests(), 2);
+    EXPECT_EQ(markers.Markers()[0].closePrice, closedAt);
+    EXPECT_EQ(markers.Markers()[0].tip, tip);
+
+    QAction* item = d.chart()->MenuItem("miShowMarkers");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), u("显示成交标记"));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(markers.Visible());
+    item->trigger();
+    EXPECT_FALSE(markers.Visible());
+    EXPECT_TRUE(markers.TipAt(placed[0].close).isEmpty());
+    ui::TfrmExplorer again(*d.s.dm);
+    EXPECT_FALSE(again.ChartTrades->Preferences().ShowMarkers);
+    EXPECT_TRUE(again.ChartTrades->Preferences().ShowTrades);
 }

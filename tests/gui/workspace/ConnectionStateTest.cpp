@@ -67,6 +67,11 @@ TEST(ConnectionState, aStoppedDealerDimsThePricesAndItsReturnBringsThemBack)
     EXPECT_FALSE(dialog.lblBuy0->isEnabled());
     EXPECT_FALSE(panel->btnBuy->isEnabled());
     EXPECT_FALSE(panel->btnSell->isEnabled());
+    // A chart opened while the quotes are down is dimmed from the start.
+    const model::TProductItem* other = s.dm->Products->Items(1);
+    ASSERT_TRUE(w.ChartMng->OpenChart(other->sName, other->Symbol, 30, other->Digit, other->DSymbol));
+    ASSERT_EQ(w.ChartMng->ActiveChart()->ChartSymbol, other->Symbol);
+    EXPECT_TRUE(w.ChartMng->ActiveChart()->Chart->Stale());
     // Ticks that stopped stay stopped: the last tick time does not move while the dealer is away.
     const auto lastTick = links.LastTickAt();
 
