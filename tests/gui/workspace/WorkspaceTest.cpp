@@ -177,8 +177,7 @@ TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
         EXPECT_EQ(after[i].style, before[i].style) << i;
         EXPECT_EQ(after[i].crosshair, before[i].crosshair) << i;
         EXPECT_EQ(after[i].scale, before[i].scale) << i;
-        // Not compared yet: a scrolled chart comes back some bars to the right of where it was left (the
-        // visible-range step moves the restored left bar); open in the workspace issue.
+        EXPECT_EQ(after[i].leftTime, before[i].leftTime) << i;
         EXPECT_EQ(after[i].anchors, before[i].anchors) << i;
     }
     EXPECT_EQ(b.w.ChartMng->currentIndex(), 1);
