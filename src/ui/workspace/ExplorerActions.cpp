@@ -140,6 +140,11 @@ void TfrmExplorer::createMenus()
     QMenu* tools = addMenu("mnuTools", "交易工具");
     tools->addAction(mnuCalculator);
     tools->addAction(mnuNotepad);
+    QMenu* windows = addMenu("mnuWindow", "窗口");
+    actChartsTiled = windows->addAction(QString::fromUtf8("平铺图表"));
+    actChartsTiled->setObjectName(QStringLiteral("actChartsTiled"));
+    actChartsTabbed = windows->addAction(QString::fromUtf8("标签显示"));
+    actChartsTabbed->setObjectName(QStringLiteral("actChartsTabbed"));
     // A menu bar shows an action's picture instead of its caption, so the bar gets a caption-only twin
     // that follows the about action's text (translations included) and triggers it.
     auto* about = menuBar()->addAction(actSysAbout->text());
