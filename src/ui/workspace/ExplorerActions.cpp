@@ -141,10 +141,9 @@ void TfrmExplorer::createMenus()
     tools->addAction(mnuCalculator);
     tools->addAction(mnuNotepad);
     QMenu* windows = addMenu("mnuWindow", "窗口");
-    actChartsTiled = windows->addAction(QString::fromUtf8("平铺图表"));
-    actChartsTiled->setObjectName(QStringLiteral("actChartsTiled"));
-    actChartsTabbed = windows->addAction(QString::fromUtf8("标签显示"));
-    actChartsTabbed->setObjectName(QStringLiteral("actChartsTabbed"));
+    actChartsTiled = makeAction("actChartsTiled", "平铺图表");
+    actChartsTabbed = makeAction("actChartsTabbed", "标签显示");
+    windows->addActions({actChartsTiled, actChartsTabbed});
     // A menu bar shows an action's picture instead of its caption, so the bar gets a caption-only twin
     // that follows the about action's text (translations included) and triggers it.
     auto* about = menuBar()->addAction(actSysAbout->text());
