@@ -31,6 +31,7 @@
 #include "chart/tabs/TfrmStockChart.h"
 #include "app/ScreenshotsDrawings.h"
 #include "app/ScreenshotsEditors.h"
+#include "app/ScreenshotsTiles.h"
 #include "app/ScreenshotsTrading.h"
 #define ZEPORA_HAS_CHARTS 1
 #endif
@@ -240,6 +241,7 @@ int zepora::app::RunScreenshots(int argc, char** argv)
         if (!app::ShootDrawings(*window->ChartMng, out, suffix)) return 1;
         if (!app::ShootTimeShare(*window->ChartMng, out, suffix)) return 1;
         if (!app::ShootMinuteChart(*window->ChartMng, window.get(), out, suffix)) return 1;
+        if (!app::ShootTiledCharts(*window, dm, out, suffix)) return 1;
         if (!app::TradeForMarkers(dm, true)) return 1;
     } else {
         std::fprintf(stderr, "zepora-screenshots: the chart had no history; chart.png was not rendered\n");

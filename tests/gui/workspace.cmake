@@ -4,4 +4,6 @@ list(APPEND gui_test_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/workspace/ExplorerTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/workspace/ConnectionStateTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/workspace/WorkspaceTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/workspace/ChartArrangementTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/workspace/NamedWorkspaceTest.cpp
 )

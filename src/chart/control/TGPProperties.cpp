@@ -22,8 +22,10 @@ void TGP::SetLeftBar(int value)
     if (value < 0 || value > BarCount() - 1)
         return;
     m_view.leftBar = value;
-    // A view put somewhere stays there when ticks or a new size come before the next paint.
+    // A view put somewhere stays there when ticks, a new size or a new scale came before the next paint:
+    // that paint starts counting from this bar instead of keeping the right end of the last paint's view.
     m_view.lastLeftBar = value;
+    m_view.lastWidth = 0;
     m_newestShown = m_visibleBars > 0 && value + m_visibleBars >= BarCount();
     Redraw();
 }

@@ -14,6 +14,14 @@ TLumChartTabSheet::TLumChartTabSheet(QWidget* parent) : QWidget(parent)
     box->addWidget(m_frame);
 }
 
+void TLumChartTabSheet::TakeFrameBack()
+{
+    if (m_frame && m_frame->parentWidget() != this) {
+        layout()->addWidget(m_frame);
+        m_frame->show();
+    }
+}
+
 void TLumChartTabSheet::ReleaseFrame()
 {
     if (!m_frame)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
 
 namespace zepora::chart {
 
+class ChartWindow;
 class TfrmStockChart;
 
 // A chart tab: one chart frame filling the page, and the symbol and period it shows.
@@ -21,6 +23,10 @@ public:
     // Hands the frame over to close itself (at once, or when its loading returns) and leaves the page
     // empty; the page itself can then go.
     void ReleaseFrame();
+    // Puts the frame back on this page from wherever it was shown (a tile, a window of its own).
+    void TakeFrameBack();
+    // The frame's own window while the chart is detached.
+    QPointer<ChartWindow> Window;
 
 private:
     TfrmStockChart* m_frame = nullptr;

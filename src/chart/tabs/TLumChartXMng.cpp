@@ -5,6 +5,7 @@
 #include "chart/state/ChartPicture.h"
 #include "chart/state/DrawingStore.h"
 #include "chart/tabs/ChartPeriods.h"
+#include "chart/tabs/ChartWindow.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TfrmStockChart.h"
 #include "core/DebugLog.h"
@@ -17,7 +18,10 @@
 #include "model/TProducts.h"
 #include "serial/TSYSResources.h"
 
+#include <QMenu>
 #include <QTabBar>
+
+#include <utility>
 
 namespace zepora::chart {
 
@@ -31,6 +35,11 @@ TLumChartXMng::TLumChartXMng(QWidget* parent)
     setDocumentMode(true);
     connect(this, &QTabWidget::tabCloseRequested, this, &TLumChartXMng::CloseTab);
     connect(this, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
+    tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (const int index = tabBar()->tabAt(at); index >= 0)
+            TabMenu(index)->popup(tabBar()->mapToGlobal(at));
+    });
 }
 
 TLumChartXMng::~TLumChartXMng()
@@ -143,11 +152,20 @@ bool TLumChartXMng::OpenChart(const std::string& name, const std::string& symbol
     for (int i = 0; i < count(); ++i) {
         TLumChartTabSheet* s = Sheet(i);
         if (model::SameSymbol(s->ChartSymbol, symbol) && s->ChartPeriod == minutes) {
-            setCurrentIndex(i);
+            if (s->Window) {
+                s->Window->raise();
+                s->Window->activateWindow();
+            } else {
+                setCurrentIndex(i);
+            }
             return true;
         }
     }
-    TLumChartTabSheet* sheet = count() == 1 && Sheet(0)->ChartSymbol.empty() ? Sheet(0) : nullptr;
+    // An empty tab is taken first (the one a detached chart left behind, too).
+    TLumChartTabSheet* sheet = nullptr;
+    for (int i = 0; i < count() && !sheet; ++i)
+        if (Sheet(i)->ChartSymbol.empty())
+            sheet = Sheet(i);
     if (!sheet && count() >= kMaxTabs) {
         message("MaxCharts", "最多只能打开5个图表,请先关闭一个图表.");
         return false;
@@ -166,6 +184,7 @@ bool TLumChartXMng::OpenChart(const std::string& name, const std::string& symbol
         setTabText(indexOf(sheet), text);
     setCurrentWidget(sheet);
     showCloseButtons();
+    layoutTiles();
     for (const std::string& indicator : indicators ? *indicators : formula::LoadChartTemplate(TemplateFile()))
         frame.Chart->AddIndicator(indicator, false);
     frame.Open(name, symbol, minutes, digits, feedSymbol);
@@ -212,10 +231,17 @@ void TLumChartXMng::CloseTab(int index)
     TLumChartTabSheet* sheet = Sheet(index);
     if (!sheet || count() <= 1)
         return;
+    ChartWindow* window = std::exchange(sheet->Window, nullptr);
     removeTab(index);
     sheet->ReleaseFrame();
     sheet->deleteLater();
+    if (window) {
+        window->OnClosed = nullptr;
+        window->hide();
+        window->deleteLater();
+    }
     showCloseButtons();
+    layoutTiles();
 }
 
 void TLumChartXMng::showCloseButtons()
@@ -226,6 +252,7 @@ void TLumChartXMng::showCloseButtons()
 void TLumChartXMng::tabChanged()
 {
     showCloseButtons();
+    markActiveTile();
     TfrmStockChart* frame = ActiveChart();
     if (frame && OnChartActiveEvent)
         OnChartActiveEvent(frame->ChartName, Sheet(currentIndex())->ChartPeriod);

@@ -7,6 +7,8 @@
 
 #include <QTabWidget>
 
+class QMenu;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@ class TSYSResources;
 
 namespace zepora::chart {
 
+class ChartWindow;
 class DrawingStore;
 class TfrmStockChart;
 class TLumChartTabSheet;
@@ -76,6 +79,21 @@ public:
     // Whether any tab shows a symbol.
     bool HasChart() const;
 
+    // The chart of tab `index` in a top-level window of its own (at `frame`, else beside the chart area);
+    // its tab hides until the window closes, and the chart object stays the same. False for an empty tab
+    // or one already detached.
+    bool Detach(int index, const QRect& frame = QRect());
+    // The detached chart of tab `index` back as a tab, its window gone.
+    void Attach(int index);
+    ChartWindow* DetachedWindow(int index) const;
+    // Up to four charts (the first tabs not detached) in a 2×2 grid filling the chart area instead of the
+    // tabs; off, the tabs again.
+    void SetTiled(bool on);
+    bool Tiled() const { return m_tiles != nullptr; }
+    QWidget* Tiles() const { return m_tiles; }
+    // The context menu of tab `index` (在新窗口中显示), ready to show or trigger.
+    QMenu* TabMenu(int index);
+
     std::function<void(TfrmStockChart& sender, const std::string& symbol, bool buy)> OnSymbolTrade;
     std::function<void(const std::string& name, int period)> OnChartActiveEvent;
     std::function<void(TfrmStockChart& sender, const TKLineInfo& bar)> OnSymbolShowKLineEvent;
@@ -86,8 +104,15 @@ public:
     // Texts for the user (code page 936): the charts' messages and refusals.
     std::function<void(const std::string& text)> OnMessage;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TLumChartTabSheet* newSheet();
+    void layoutTiles();
+    void markActiveTile();
+    void dropEmptyTabs();
+    QString text(const char* key, const char* chinese) const;
     void wire(TfrmStockChart& frame);
     void showCloseButtons();
     void tabChanged();
@@ -96,6 +121,8 @@ private:
 
     std::unique_ptr<formula::TIndicators> m_library;
     std::shared_ptr<DrawingStore> m_drawings;
+    QWidget* m_tiles = nullptr;
+    QMenu* m_tabMenu = nullptr;
 };
 
 } // namespace zepora::chart

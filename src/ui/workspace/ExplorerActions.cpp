@@ -140,6 +140,10 @@ void TfrmExplorer::createMenus()
     QMenu* tools = addMenu("mnuTools", "交易工具");
     tools->addAction(mnuCalculator);
     tools->addAction(mnuNotepad);
+    QMenu* windows = addMenu("mnuWindow", "窗口");
+    actChartsTiled = makeAction("actChartsTiled", "平铺图表");
+    actChartsTabbed = makeAction("actChartsTabbed", "标签显示");
+    windows->addActions({actChartsTiled, actChartsTabbed});
     // A menu bar shows an action's picture instead of its caption, so the bar gets a caption-only twin
     // that follows the about action's text (translations included) and triggers it.
     auto* about = menuBar()->addAction(actSysAbout->text());

@@ -12,6 +12,7 @@
 #include "ui/workspace/TradingSettingsDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QColor>
 #include <QKeySequence>
 #include <QMenu>
@@ -158,6 +159,18 @@ void TfrmExplorer::connectChartActions()
                        actChart_AddText})
         onChart(a, [a](chart::TfrmStockChart& f) { f.Chart->StartDrawing(a->data().toInt(), QColor(192, 192, 192)); });
     onChart(actChart_Remove, [](chart::TfrmStockChart& f) { f.Chart->DeleteSelectedLine(); });
+    auto* arrangement = new QActionGroup(this);
+    for (QAction* a : {actChartsTiled, actChartsTabbed}) {
+        a->setCheckable(true);
+        arrangement->addAction(a);
+    }
+    actChartsTabbed->setChecked(true);
+    connect(actChartsTiled, &QAction::triggered, this, [this] { ChartMng->SetTiled(true); });
+    connect(actChartsTabbed, &QAction::triggered, this, [this] { ChartMng->SetTiled(false); });
+    // A workspace opened tiled shows it in the menu.
+    if (QMenu* windows = menuBar()->findChild<QMenu*>(QStringLiteral("mnuWindow")))
+        connect(windows, &QMenu::aboutToShow, this,
+                [this] { (ChartMng->Tiled() ? actChartsTiled : actChartsTabbed)->setChecked(true); });
 }
 
 } // namespace zepora::ui

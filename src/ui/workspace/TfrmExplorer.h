@@ -73,6 +73,9 @@ public:
         *actChart_period_H1, *actChart_period_H4, *actChart_period_D1, *actChart_period_W1, *actChart_period_MN;
     // The active chart's time-share view (F5), beside the periods.
     QAction* actChart_TimeShare = nullptr;
+    // 窗口 menu: the charts tiled in the chart area, or as tabs.
+    QAction* actChartsTiled = nullptr;
+    QAction* actChartsTabbed = nullptr;
     QAction *mnuCustody, *mnuBankTransfer, *mnuCalculator, *mnuNotepad;
     QMenu *mnuQuote, *mnuPosition;
     QAction* actSetAlert = nullptr;

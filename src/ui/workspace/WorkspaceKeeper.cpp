@@ -123,6 +123,7 @@ bool WorkspaceKeeper::SaveNamed(const std::string& name)
 void WorkspaceKeeper::closeCharts()
 {
     chart::TLumChartXMng& charts = *m_window.ChartMng;
+    charts.SetTiled(false);
     while (charts.count() > 1)
         charts.CloseTab(charts.count() - 1);
     // The last tab cannot close: an empty one takes its place.

@@ -1,5 +1,6 @@
 #include "ui/workspace/WorkspaceLayout.h"
 
+#include "chart/tabs/ChartWindow.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
@@ -60,6 +61,25 @@ void whenLoaded(chart::TfrmStockChart& frame, const chart::ChartState& state)
     };
 }
 
+QRect onScreen(const QRect& frame)
+{
+    QList<QRect> screens;
+    for (QScreen* s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return FitToScreens(frame, screens, primary ? primary->availableGeometry() : QRect());
+}
+
+QJsonObject rectToJson(const QRect& r)
+{
+    return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+QRect rectFromJson(const QJsonObject& o)
+{
+    return QRect(o.value("x").toInt(), o.value("y").toInt(), o.value("width").toInt(), o.value("height").toInt());
+}
+
 } // namespace
 
 WorkspaceLayout CaptureLayout(TfrmExplorer& w)
@@ -74,6 +94,7 @@ WorkspaceLayout CaptureLayout(TfrmExplorer& w)
     for (TLumColGrid* g : w.findChildren<TLumColGrid*>())
         if (!g->objectName().isEmpty())
             l.grids[g->objectName()] = g->horizontalHeader()->saveState();
+    l.tiled = w.ChartMng->Tiled();
     if (QWidget* page = w.pcAccount->currentWidget())
         l.bottomTab = page->objectName();
     chart::TLumChartXMng& charts = *w.ChartMng;
@@ -83,6 +104,8 @@ WorkspaceLayout CaptureLayout(TfrmExplorer& w)
             continue;
         if (i == charts.currentIndex())
             l.activeChart = static_cast<int>(l.charts.size());
+        if (sheet->Window)
+            l.detached[static_cast<int>(l.charts.size())] = sheet->Window->geometry();
         l.charts.push_back(chart::CaptureChartState(*sheet->Frame()));
     }
     return l;
@@ -91,19 +114,24 @@ WorkspaceLayout CaptureLayout(TfrmExplorer& w)
 QJsonObject LayoutToJson(const WorkspaceLayout& l)
 {
     QJsonArray charts;
-    for (const chart::ChartState& c : l.charts)
-        charts.append(chart::ChartStateToJson(c));
-    const QRect& g = l.geometry;
+    for (size_t i = 0; i < l.charts.size(); ++i) {
+        QJsonObject chart = chart::ChartStateToJson(l.charts[i]);
+        if (auto it = l.detached.find(static_cast<int>(i)); it != l.detached.end())
+            chart.insert("window", rectToJson(it->second));
+        charts.append(chart);
+    }
+    QJsonObject window = rectToJson(l.geometry);
+    window.insert("maximized", l.maximized);
+    window.insert("state", QString::fromLatin1(l.windowState.toBase64()));
     return QJsonObject{
         {"version", 1},
-        {"window", QJsonObject{{"x", g.x()}, {"y", g.y()}, {"width", g.width()}, {"height", g.height()},
-                               {"maximized", l.maximized},
-                               {"state", QString::fromLatin1(l.windowState.toBase64())}}},
+        {"window", window},
         {"splitters", statesToJson(l.splitters)},
         {"grids", statesToJson(l.grids)},
         {"bottomTab", l.bottomTab},
         {"charts", charts},
         {"activeChart", l.activeChart},
+        {"tiled", l.tiled},
     };
 }
 
@@ -116,7 +144,7 @@ bool LayoutFromJson(const QJsonObject& o, WorkspaceLayout& l, QString& problem)
         return false;
     }
     const QJsonObject w = window.toObject();
-    l.geometry = QRect(w.value("x").toInt(), w.value("y").toInt(), w.value("width").toInt(), w.value("height").toInt());
+    l.geometry = rectFromJson(w);
     l.maximized = w.value("maximized").toBool();
     l.windowState = QByteArray::fromBase64(w.value("state").toString().toLatin1());
     if (!statesFromJson(o.value("splitters"), l.splitters) || !statesFromJson(o.value("grids"), l.grids)) {
@@ -135,21 +163,19 @@ bool LayoutFromJson(const QJsonObject& o, WorkspaceLayout& l, QString& problem)
             problem = QStringLiteral("a chart");
             return false;
         }
+        if (const QJsonValue frame = v.toObject().value("window"); frame.isObject())
+            l.detached[static_cast<int>(l.charts.size())] = rectFromJson(frame.toObject());
         l.charts.push_back(c);
     }
     l.activeChart = o.value("activeChart").toInt();
+    l.tiled = o.value("tiled").toBool();
     return true;
 }
 
 void ApplyWindowLayout(TfrmExplorer& w, const WorkspaceLayout& l)
 {
-    if (l.geometry.width() > 0 && l.geometry.height() > 0) {
-        QList<QRect> screens;
-        for (QScreen* s : QGuiApplication::screens())
-            screens.append(s->availableGeometry());
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        w.setGeometry(FitToScreens(l.geometry, screens, primary ? primary->availableGeometry() : QRect()));
-    }
+    if (l.geometry.width() > 0 && l.geometry.height() > 0)
+        w.setGeometry(onScreen(l.geometry));
     if (!l.windowState.isEmpty())
         w.restoreState(l.windowState);
     for (QSplitter* s : w.findChildren<QSplitter*>())
@@ -182,9 +208,12 @@ std::vector<std::string> OpenSavedCharts(TfrmExplorer& w, session::TAppDM& dm, c
             active = sheet;
         if (sheet && sheet->Frame())
             whenLoaded(*sheet->Frame(), c);
+        if (auto it = l.detached.find(static_cast<int>(i)); sheet && it != l.detached.end() && it->second.isValid())
+            charts.Detach(charts.indexOf(sheet), onScreen(it->second));
     }
-    if (active)
+    if (active && !active->Window)
         charts.setCurrentWidget(active);
+    charts.SetTiled(l.tiled);
     return skipped;
 }
 

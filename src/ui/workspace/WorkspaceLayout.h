@@ -20,7 +20,8 @@ namespace zepora::ui {
 class TfrmExplorer;
 
 // The main window as the user arranged it: its frame and tool bars, the splitters, every grid's columns
-// (sizes, order, sort), the bottom tab, and the chart tabs with the active one.
+// (sizes, order, sort), the bottom tab, and the chart tabs with the active one, the charts in windows of
+// their own and whether the chart area is tiled.
 struct WorkspaceLayout {
     QRect geometry;
     bool maximized = false;
@@ -30,6 +31,8 @@ struct WorkspaceLayout {
     QString bottomTab;                        // the page's object name
     std::vector<chart::ChartState> charts;
     int activeChart = 0;
+    std::map<int, QRect> detached; // by index into `charts`: the frame of the chart's own window
+    bool tiled = false;            // the charts in a grid instead of tabs
 };
 
 WorkspaceLayout CaptureLayout(TfrmExplorer& window);

@@ -65,7 +65,7 @@ TEST(MainWindow, layoutCaptionsTitleAndMenus)
     QStringList menus;
     for (QAction* a : w.menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{utf8("文件"), utf8("在线交易"), utf8("资金管理"), utf8("账户报表"),
-                                  utf8("交易工具"), utf8("关于系统")}));
+                                  utf8("交易工具"), utf8("窗口"), utf8("关于系统")}));
     EXPECT_EQ(w.pcQuotes->tabText(0), utf8("交易品种"));
     EXPECT_EQ(w.pcQuotes->tabText(1), utf8("参考品种"));
     QStringList tabs;

@@ -3,6 +3,7 @@
 #include "chart/state/ChartDrawings.h"
 #include "chart/state/DrawingStore.h"
 #include "chart/state/ChartState.h"
+#include "chart/tabs/ChartWindow.h"
 #include "chart/tabs/TLumChartTabSheet.h"
 #include "chart/tabs/TLumChartXMng.h"
 #include "chart/tabs/TfrmStockChart.h"
@@ -120,6 +121,7 @@ TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
     const model::TProductItem& other = *s.dm->Products->Items(1);
     std::vector<SeenChart> before;
     QByteArray rateColumns, splitter;
+    QRect detachedFrame;
     {
         Window a(s);
         a.start();
@@ -142,6 +144,8 @@ TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
         chart::TfrmStockChart& daily = a.open(other, 1440);
         ASSERT_TRUE(a.allLoaded());
         daily.Chart->SetShowCursor(true);
+        ASSERT_TRUE(a.w.ChartMng->Detach(2, QRect(120, 90, 520, 380)));
+        detachedFrame = a.w.ChartMng->DetachedWindow(2)->geometry();
         a.w.ChartMng->setCurrentIndex(1);
         a.w.RateGrid->setColumnWidth(1, 137);
         a.w.splTop->setSizes({300, 1000});
@@ -177,11 +181,15 @@ TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
         EXPECT_EQ(after[i].style, before[i].style) << i;
         EXPECT_EQ(after[i].crosshair, before[i].crosshair) << i;
         EXPECT_EQ(after[i].scale, before[i].scale) << i;
-        // Not compared yet: a scrolled chart comes back some bars to the right of where it was left (the
-        // visible-range step moves the restored left bar); open in the workspace issue.
+        EXPECT_EQ(after[i].leftTime, before[i].leftTime) << i;
         EXPECT_EQ(after[i].anchors, before[i].anchors) << i;
     }
     EXPECT_EQ(b.w.ChartMng->currentIndex(), 1);
+    for (int i : {0, 1})
+        EXPECT_FALSE(b.w.ChartMng->DetachedWindow(i)) << i;
+    ASSERT_TRUE(b.w.ChartMng->DetachedWindow(2));
+    EXPECT_EQ(b.w.ChartMng->DetachedWindow(2)->geometry(), detachedFrame);
+    EXPECT_TRUE(b.w.ChartMng->DetachedWindow(2)->isVisible());
     EXPECT_EQ(b.w.RateGrid->columnWidth(1), 137);
     EXPECT_EQ(b.w.RateGrid->horizontalHeader()->saveState(), rateColumns);
     EXPECT_EQ(b.w.splTop->saveState(), splitter);
