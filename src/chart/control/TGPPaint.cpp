@@ -119,6 +119,7 @@ void TGP::paintEvent(QPaintEvent* event)
     p.drawImage(QPoint(0, 0), m_image);
     // Over the finished picture: a change of the price lines alone repaints no pane.
     m_overlay->Paint(p);
+    m_alertOverlay->Paint(p);
 }
 
 void TGP::resizeEvent(QResizeEvent* event)
