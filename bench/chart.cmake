@@ -8,3 +8,7 @@ endif()
 if(TARGET zepora_chart)
   zepora_add_bench(chart_interaction SOURCES ${CMAKE_CURRENT_LIST_DIR}/chart_interaction.cpp LIBS zepora_chart)
 endif()
+# 50 formula alerts over 10 symbols evaluated per closed bar, against the same formulas run as chart panes.
+if(TARGET zepora_chart)
+  zepora_add_bench(chart_formula_alerts SOURCES ${CMAKE_CURRENT_LIST_DIR}/chart_formula_alerts.cpp LIBS zepora_chart)
+endif()

@@ -237,6 +237,7 @@ int zepora::app::RunScreenshots(int argc, char** argv)
         frame->Chart->AddIndicator("KDJ", true);
         settle(1500);
         if (!shoot(window.get(), out + QStringLiteral("/chart") + suffix + QStringLiteral(".png"))) return 1;
+        if (!app::ShootChartAlerts(*window, dm, out, suffix)) return 1;
         if (!app::ShootEditors(window.get(), *window->ChartMng, out, suffix)) return 1;
         if (!app::ShootDrawings(*window->ChartMng, out, suffix)) return 1;
         if (!app::ShootTimeShare(*window->ChartMng, out, suffix)) return 1;

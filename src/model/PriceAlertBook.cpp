@@ -249,6 +249,21 @@ void PriceAlertBook::fire(SymbolBook& book, std::int64_t id, std::int64_t now, s
     fired.push_back(id);
 }
 
+bool PriceAlertBook::FireFormula(std::int64_t id, std::int64_t now)
+{
+    const auto it = m_alerts.find(id);
+    if (it == m_alerts.end() || !it->second.IsFormula() || it->second.State != AlertState::Active) return false;
+    PriceAlert& a = it->second;
+    if (a.Expiry != 0 && now >= a.Expiry) {
+        a.State = AlertState::Expired;
+        return false;
+    }
+    if (a.RepeatMinutes > 0 && a.LastFired != 0 && now < a.LastFired + std::int64_t{a.RepeatMinutes} * 60) return false;
+    a.LastFired = now;
+    if (a.RepeatMinutes == 0) a.State = AlertState::Triggered;
+    return true;
+}
+
 void PriceAlertBook::Expire(std::int64_t now, std::vector<std::int64_t>& expired)
 {
     m_now = std::max(m_now, now);

@@ -38,6 +38,10 @@ public:
     // and appended to `expired` when given.
     void OnTick(const TTickRec& tick, std::int64_t now, std::vector<std::int64_t>& fired,
                 std::vector<std::int64_t>* expired = nullptr);
+    // A formula alert's condition came true at `now`: it fires unless it is not active, has expired, or
+    // fired less than its repeat time ago. A firing stamps the time and, without a repeat, ends the alert
+    // (triggered). True when it fired.
+    bool FireFormula(std::int64_t id, std::int64_t now);
     // Marks every alert whose expiry has come as expired (ticks or not) and appends its id.
     void Expire(std::int64_t now, std::vector<std::int64_t>& expired);
 

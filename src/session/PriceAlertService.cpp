@@ -179,6 +179,24 @@ void PriceAlertService::onTick(const model::TTickRec& tick)
     changed();
 }
 
+bool PriceAlertService::FireFormula(std::int64_t id, const model::TTickRec& tick)
+{
+    const model::PriceAlert* found = m_book.Find(id);
+    if (!found) return false;
+    const model::PriceAlert before = *found;
+    const bool fired = m_book.FireFormula(id, Clock());
+    found = m_book.Find(id);
+    if (*found == before) return false;
+    if (!m_saveTimer.isActive()) m_saveTimer.start();
+    if (fired) {
+        const model::PriceAlert a = *found;
+        core::WriteLog("Formula alert " + std::to_string(id) + " fired: " + a.Symbol + " " + a.Formula);
+        if (OnFired) OnFired(a, tick);
+    }
+    changed();
+    return fired;
+}
+
 void PriceAlertService::Sweep()
 {
     m_expired.clear();

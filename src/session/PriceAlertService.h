@@ -49,6 +49,10 @@ public:
     // Replaces the whole list, ids and states as given.
     void Replace(const std::vector<model::PriceAlert>& alerts);
 
+    // A formula alert's condition came true on `tick` (its engine runs beside the charts): fired as a
+    // price alert fires, unless the book refuses (off, expired, within its repeat time). True when it fired.
+    bool FireFormula(std::int64_t id, const model::TTickRec& tick);
+
     // Reads the file again when its bytes differ from the last ones read or written here.
     void Reload();
     // Marks alerts whose expiry has come, ticks or not (run once a minute while open).

@@ -188,4 +188,47 @@ TEST(PriceAlertBook, expireMarksAlertsWithoutATick)
     EXPECT_EQ(book.Find(id)->State, AlertState::Expired);
 }
 
+// A formula alert's condition coming true: the book decides whether that is a firing (state, expiry,
+// repeat time) and stamps it; ticks never arm a formula alert.
+TEST(PriceAlertBook, formulaAlertsFireWhenTheirConditionComesTrueAndTheBookAllows)
+{
+    PriceAlert f = alertOf(kUp, 0);
+    f.Formula = "C>100";
+    f.Period = 30;
+    const struct {
+        const char* name;
+        int repeat;
+        std::int64_t expiry;
+        AlertState state;
+        std::vector<std::int64_t> times; // when the condition comes true
+        std::vector<bool> fires;
+        AlertState after;
+    } cases[] = {
+        {"once", 0, 0, AlertState::Active, {100, 200}, {true, false}, AlertState::Triggered},
+        {"again after 5 minutes", 5, 0, AlertState::Active, {100, 399, 400}, {true, false, true}, AlertState::Active},
+        {"expired", 0, 150, AlertState::Active, {100, 150}, {true, false}, AlertState::Triggered},
+        {"past its expiry", 0, 50, AlertState::Active, {100}, {false}, AlertState::Expired},
+        {"off", 0, 0, AlertState::Off, {100}, {false}, AlertState::Off},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PriceAlertBook book;
+        PriceAlert a = f;
+        a.RepeatMinutes = c.repeat;
+        a.Expiry = c.expiry;
+        a.State = c.state;
+        const auto id = book.Add(a);
+        std::vector<std::int64_t> fired;
+        book.OnTick(tickOf("GOLD", 1e6, 1e6), 50, fired);
+        EXPECT_TRUE(fired.empty());
+        for (std::size_t i = 0; i < c.times.size(); ++i)
+            EXPECT_EQ(book.FireFormula(id, c.times[i]), c.fires[i]) << c.times[i];
+        EXPECT_EQ(book.Find(id)->State, c.after);
+    }
+    PriceAlertBook book;
+    const auto price = book.Add(alertOf(kUp, 1950));
+    EXPECT_FALSE(book.FireFormula(price, 100)); // a price alert is not fired by a formula
+    EXPECT_FALSE(book.FireFormula(99, 100));
+}
+
 } // namespace

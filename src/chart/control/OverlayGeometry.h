@@ -10,7 +10,7 @@
 namespace zepora::chart {
 
 // What a price line on the price pane stands for; the chart only draws and drags it.
-enum class OverlayKind { Position, Pending, StopLoss, TakeProfit };
+enum class OverlayKind { Position, Pending, StopLoss, TakeProfit, Alert };
 
 // One price level laid over the price pane: drawn across the plot with its label at the right edge
 // of the plot. A level outside the visible value range is drawn as an arrow at the top or bottom edge;
@@ -25,6 +25,7 @@ struct OverlayLine {
     bool draggable = false;
     bool closable = false; // a × on the label
     bool pending = false;  // a request about it is out: drawn faded
+    bool bell = false;     // a bell before the label's text (a price alert)
 };
 
 // The price pane's plot in pixels of the control and the value range shown there.

@@ -114,6 +114,17 @@ bool PriceOverlay::Release(QPoint at)
     return true;
 }
 
+bool PriceOverlay::ContextClick(QPoint at, QPoint global)
+{
+    if (!m_visible || !m_interactive || m_lines.empty() || !OnContextMenu || m_drag >= 0) return false;
+    const QFontMetrics metrics(formula::paint::TGSPainter::PaneFont());
+    const OverlayHit hit = HitOverlay(Layout(metrics), m_lines, Plot(), at);
+    if (hit.what != OverlayHit::What::Line) return false;
+    const OverlayLine line = m_lines[hit.line];
+    OnContextMenu(line, global);
+    return true;
+}
+
 bool PriceOverlay::Cancel()
 {
     if (m_drag < 0) return false;
@@ -157,8 +168,17 @@ std::vector<PlacedLabel> PriceOverlay::Layout(const QFontMetrics& metrics) const
     }
     std::vector<int> widths;
     widths.reserve(shown.size());
-    for (const OverlayLine& l : shown) widths.push_back(metrics.horizontalAdvance(l.label) + 8);
-    return PlaceLabels(Plot(), shown, widths, metrics.height() + 2);
+    const int bell = BellWidth(metrics);
+    for (const OverlayLine& l : shown) widths.push_back(metrics.horizontalAdvance(l.label) + 8 + (l.bell ? bell : 0));
+    const OverlayPlot plot = Plot();
+    std::vector<PlacedLabel> placed = PlaceLabels(plot, shown, widths, metrics.height() + 2);
+    if (LabelsAtLeft)
+        for (PlacedLabel& l : placed) {
+            const int shift = plot.left + 2 + (l.edge != 0 ? kArrowSize + 4 : 0) - l.box.left();
+            l.box.translate(shift, 0);
+            l.closeBox.translate(shift, 0);
+        }
+    return placed;
 }
 
 void PriceOverlay::Repaint() const

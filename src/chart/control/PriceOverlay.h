@@ -38,11 +38,18 @@ public:
 
     std::function<void(const OverlayLine& line, double price)> OnDragFinished;
     std::function<void(const OverlayLine& line)> OnCloseClicked;
+    // A right click on a draggable line or its label, with the point on the screen for a menu.
+    std::function<void(const OverlayLine& line, QPoint global)> OnContextMenu;
+    // Labels at the left of the plot, their lines running on to the right edge (a second overlay's, so
+    // its labels never cover the first one's).
+    bool LabelsAtLeft = false;
 
     // The chart's mouse and key handlers hand their events here first; true when the overlay took it.
     bool Press(QPoint at);
     bool Move(QPoint at);
     bool Release(QPoint at);
+    // A right click: true when a line took it (OnContextMenu set and a line under the point).
+    bool ContextClick(QPoint at, QPoint global);
     // Esc: drops a drag under way.
     bool Cancel();
     // The cursor shape over a draggable line; true when the point is over one.
@@ -53,6 +60,8 @@ public:
 
     OverlayPlot Plot() const;
     std::vector<PlacedLabel> Layout(const QFontMetrics& metrics) const;
+    // The room a label's bell takes before its text.
+    static int BellWidth(const QFontMetrics& metrics);
     void Paint(QPainter& painter) const;
     // Asks for the price pane to be painted again over the chart's picture.
     void Repaint() const;

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 namespace zepora::chart {
@@ -34,6 +35,23 @@ void paintArrow(QPainter& p, const PlacedLabel& l, const QColor& colour)
     p.drawPolygon(arrow);
 }
 
+// A bell in `box` (square), drawn in the pen's colour: a dome flaring to a rim, and the clapper below.
+void paintBell(QPainter& p, const QRectF& box)
+{
+    const qreal w = box.width(), x = box.left(), y = box.top();
+    QPainterPath bell;
+    bell.moveTo(x + w * 0.5, y + w * 0.08);
+    bell.cubicTo(x + w * 0.82, y + w * 0.08, x + w * 0.78, y + w * 0.55, x + w * 0.95, y + w * 0.75);
+    bell.lineTo(x + w * 0.05, y + w * 0.75);
+    bell.cubicTo(x + w * 0.22, y + w * 0.55, x + w * 0.18, y + w * 0.08, x + w * 0.5, y + w * 0.08);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(p.pen().color());
+    p.drawPath(bell);
+    p.drawEllipse(QPointF(x + w * 0.5, y + w * 0.86), w * 0.12, w * 0.12);
+    p.restore();
+}
+
 void paintLabel(QPainter& p, const PlacedLabel& l, const OverlayLine& line, const QColor& colour)
 {
     p.setPen(Qt::NoPen);
@@ -46,10 +64,20 @@ void paintLabel(QPainter& p, const PlacedLabel& l, const OverlayLine& line, cons
         p.drawLine(l.closeBox.left(), l.closeBox.top() + 2, l.closeBox.left(), l.closeBox.bottom() - 2);
         p.drawText(l.closeBox, Qt::AlignCenter, QStringLiteral("\u00d7"));
     }
+    if (line.bell) {
+        const int side = PriceOverlay::BellWidth(p.fontMetrics()) - 3;
+        paintBell(p, QRectF(text.left(), l.box.top() + (l.box.height() - side) / 2.0, side, side));
+        text.setLeft(text.left() + side + 3);
+    }
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, line.label);
 }
 
 } // namespace
+
+int PriceOverlay::BellWidth(const QFontMetrics& metrics)
+{
+    return metrics.ascent() + 3;
+}
 
 void PriceOverlay::Paint(QPainter& p) const
 {
@@ -76,9 +104,14 @@ void PriceOverlay::Paint(QPainter& p) const
         if (l.edge == 0) {
             const bool dragged = Dragging() && static_cast<int>(l.line) == m_drag;
             p.setPen(QPen(colour, 1, dragged ? Qt::SolidLine : line.dash));
-            p.drawLine(plot.left, l.row, l.box.left() - 4, l.row);
             // A label pushed off its row by the stack is tied back to it.
-            p.drawLine(l.box.left() - 4, l.row, l.box.left(), l.box.center().y());
+            if (LabelsAtLeft) {
+                p.drawLine(l.box.right() + 4, l.row, plot.right, l.row);
+                p.drawLine(l.box.right(), l.box.center().y(), l.box.right() + 4, l.row);
+            } else {
+                p.drawLine(plot.left, l.row, l.box.left() - 4, l.row);
+                p.drawLine(l.box.left() - 4, l.row, l.box.left(), l.box.center().y());
+            }
         } else {
             paintArrow(p, l, colour);
         }

@@ -235,6 +235,8 @@ public:
     QAction* MenuItem(const char* objectName);
     // Brings the menu up to date for a popup at a point: hit test, indicator submenus, checks.
     QMenu* PrepareContextMenu(const QPoint& at);
+    // Where the context menu was last opened, in pixels of the control; its items act there.
+    QPoint MenuPoint() const { return m_menuPoint; }
     // Fills the indicator submenus from the library as it is now.
     void RebuildIndicatorMenus();
 
@@ -252,6 +254,8 @@ public:
 
     // ---- price lines laid over the price pane (PriceOverlay)
     PriceOverlay& Overlay() { return *m_overlay; }
+    // A second set of lines over the first, shown and handled on its own (the price alerts).
+    PriceOverlay& AlertOverlay() { return *m_alertOverlay; }
     // The price pane's plot and value range at the last paint, in pixels of the control.
     OverlayPlot PricePlot() const;
     // Paints the price pane again from the finished picture with the overlay over it; no pane is computed.
@@ -414,6 +418,8 @@ private:
     TimeSharePainter m_timeSharePainter;
     std::unique_ptr<PriceOverlay> m_overlay = std::make_unique<PriceOverlay>(*this);
     TradeMarkers* m_markers = new TradeMarkers(*this); // a child of the control
+    std::unique_ptr<PriceOverlay> m_alertOverlay = std::make_unique<PriceOverlay>(*this);
+    QPoint m_menuPoint{-1, -1};
 };
 
 } // namespace zepora::chart

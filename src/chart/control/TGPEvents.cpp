@@ -30,7 +30,8 @@ void TGP::mousePressEvent(QMouseEvent* event)
     HitTest(at.x(), at.y());
     const bool left = event->button() == Qt::LeftButton;
     // An armed drawing tool takes precedence over the price lines.
-    if (left && !m_tool.Drawing && m_weiStyle == TWeiStyle::wsGS1 && m_overlay->Press(at)) {
+    if (left && !m_tool.Drawing && m_weiStyle == TWeiStyle::wsGS1 &&
+        (m_overlay->Press(at) || m_alertOverlay->Press(at))) {
         DragX = DragY = -1;
         return;
     }
@@ -58,7 +59,8 @@ void TGP::mousePressEvent(QMouseEvent* event)
 void TGP::mouseReleaseEvent(QMouseEvent* event)
 {
     DragX = DragY = -1;
-    if (event->button() == Qt::LeftButton && m_overlay->Release(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton &&
+        (m_overlay->Release(event->position().toPoint()) || m_alertOverlay->Release(event->position().toPoint())))
         return;
     if (m_tool.Drawing && m_tool.PointCount > 0 && event->button() == Qt::LeftButton)
         return finishDrawing(event->position().toPoint());
@@ -71,7 +73,7 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (m_tool.Drawing && m_tool.PointCount > 0)
         return moveDrawing(at);
-    if (m_overlay->Move(at))
+    if (m_overlay->Move(at) || m_alertOverlay->Move(at))
         return;
     // Hover is followed with or without the focus: the box outline and the cursor shape answer at once.
     CursorX = at.x();
@@ -83,7 +85,7 @@ void TGP::mouseMoveEvent(QMouseEvent* event)
         }
         HitTest(at.x(), at.y());
         if (!m_tool.Drawing && m_weiStyle == TWeiStyle::wsGS1)
-            m_overlay->Hover(at);
+            if (!m_overlay->Hover(at)) m_alertOverlay->Hover(at);
         updateHover(at);
         if (m_props.ShowCursor)
             redrawCursor();
@@ -136,6 +138,10 @@ void TGP::contextMenuEvent(QContextMenuEvent* event)
     DragX = DragY = -1;
     if (m_tool.PointCount > 0)
         CancelDrawing();
+    // A line's own menu (an alert's) before the chart's.
+    HitTest(event->pos().x(), event->pos().y());
+    if (m_weiStyle == TWeiStyle::wsGS1 && m_alertOverlay->ContextClick(event->pos(), event->globalPos()))
+        return event->accept();
     PrepareContextMenu(event->pos())->popup(event->globalPos());
     event->accept();
 }
@@ -186,7 +192,7 @@ void TGP::keyPressEvent(QKeyEvent* event)
         SetShowFs(!m_props.ShowFs);
         break;
     case Qt::Key_Escape:
-        if (m_overlay->Cancel())
+        if (m_overlay->Cancel() || m_alertOverlay->Cancel())
             break;
         // An armed tool goes first; the next Esc takes the crosshair away.
         if (m_tool.Drawing)

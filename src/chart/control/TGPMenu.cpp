@@ -175,6 +175,7 @@ void TGP::RebuildIndicatorMenus()
 QMenu* TGP::PrepareContextMenu(const QPoint& at)
 {
     QMenu* menu = ContextMenu();
+    m_menuPoint = at;
     HitTest(at.x(), at.y());
     RebuildIndicatorMenus();
     const bool pane = m_hitPane >= 0;

@@ -120,6 +120,7 @@ void TGP::paintEvent(QPaintEvent* event)
     // Over the finished picture: a change of the price lines or trade markers alone repaints no pane.
     m_markers->Paint(p);
     m_overlay->Paint(p);
+    m_alertOverlay->Paint(p);
 }
 
 void TGP::resizeEvent(QResizeEvent* event)

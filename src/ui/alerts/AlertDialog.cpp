@@ -1,6 +1,9 @@
 #include "ui/alerts/AlertDialog.h"
 
+#include "chart/alerts/FormulaAlertFeed.h"
+#include "chart/tabs/ChartPeriods.h"
 #include "core/Gbk.h"
+#include "model/BarProtocol.h"
 #include "model/TProducts.h"
 #include "ui/common/GbkText.h"
 
@@ -61,19 +64,31 @@ AlertDialog::AlertDialog(model::TProducts& products, const AlertTexts& texts, co
                                            : QDateTime::currentDateTime().addDays(7));
     m_expiry->setEnabled(alert.Expiry > 0);
     m_sound->setChecked(alert.Sound);
+    m_formula->setText(QString::fromStdString(alert.Formula));
+    const int period = m_period->findData(alert.Period > 0 ? alert.Period : 30);
+    m_period->setCurrentIndex(std::max(period, 0));
+    m_everyTick->setChecked(alert.EveryTick);
+    m_kind->setCurrentIndex(alert.IsFormula() ? 1 : 0);
     connect(m_symbol, &QComboBox::currentIndexChanged, this, &AlertDialog::symbolChanged);
     connect(m_price, &QLineEdit::textChanged, this, &AlertDialog::checkPrice);
+    connect(m_formula, &QLineEdit::textChanged, this, &AlertDialog::checkFormula);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &AlertDialog::showKind);
     connect(m_expires, &QCheckBox::toggled, m_expiry, &QWidget::setEnabled);
     m_quoteTimer.setInterval(500);
     connect(&m_quoteTimer, &QTimer::timeout, this, &AlertDialog::showQuote);
     m_quoteTimer.start();
     showQuote();
     checkPrice();
+    checkFormula();
+    showKind();
 }
 
 void AlertDialog::build()
 {
-    auto* form = new QFormLayout(this);
+    auto* form = m_form = new QFormLayout(this);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("cbKind"));
+    m_kind->addItems({m_texts.text("KindPrice", "价格提醒"), m_texts.text("KindFormula", "条件预警")});
     m_symbol = new QComboBox(this);
     m_symbol->setObjectName(QStringLiteral("cbSymbol"));
     m_quote = new QLabel(this);
@@ -101,17 +116,79 @@ void AlertDialog::build()
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    form->addRow(m_texts.text("LblKind", "类型"), m_kind);
     form->addRow(m_texts.text("LblSymbol", "品种"), m_symbol);
     form->addRow(m_texts.text("LblQuote", "当前价格"), m_quote);
     form->addRow(m_texts.text("LblSide", "监视价格"), m_side);
     form->addRow(m_texts.text("LblCondition", "条件"), m_condition);
     form->addRow(m_texts.text("LblPrice", "价格"), m_price);
+    buildFormulaRows(*form);
     form->addRow(m_texts.text("LblNote", "备注"), m_note);
     form->addRow(m_texts.text("LblRepeat", "重复"), m_repeat);
     form->addRow(m_expires, m_expiry);
     form->addRow(QString(), m_sound);
     form->addRow(m_buttons);
     setMinimumWidth(380);
+}
+
+void AlertDialog::buildFormulaRows(QFormLayout& form)
+{
+    m_formula = new QLineEdit(this);
+    m_formula->setObjectName(QStringLiteral("edFormula"));
+    m_formula->setPlaceholderText(QStringLiteral("CROSS(MA(C,5),MA(C,20))"));
+    m_formulaError = new QLabel(this);
+    m_formulaError->setObjectName(QStringLiteral("lblFormulaError"));
+    m_formulaError->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    m_formulaError->setWordWrap(true);
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("cbPeriod"));
+    for (int minutes : {1, 5, 15, 30, 60, 240, 1440, 10080, 43200})
+        if (model::IsBarPeriod(minutes)) m_period->addItem(QString::fromStdString(chart::PeriodCode(minutes)), minutes);
+    m_everyTick = new QCheckBox(m_texts.text("LblEveryTick", "每个报价都计算（默认在K线收盘时）"), this);
+    m_everyTick->setObjectName(QStringLiteral("cbEveryTick"));
+    form.addRow(m_texts.text("LblFormula", "公式"), m_formula);
+    form.addRow(QString(), m_formulaError);
+    form.addRow(m_texts.text("LblPeriod", "周期"), m_period);
+    form.addRow(QString(), m_everyTick);
+}
+
+bool AlertDialog::isFormula() const
+{
+    return m_kind->currentIndex() == 1;
+}
+
+void AlertDialog::setFormulaKind(bool formula)
+{
+    m_kind->setCurrentIndex(formula ? 1 : 0);
+}
+
+void AlertDialog::showKind()
+{
+    const bool formula = isFormula();
+    for (QWidget* w : {static_cast<QWidget*>(m_side), static_cast<QWidget*>(m_condition), static_cast<QWidget*>(m_price)})
+        m_form->setRowVisible(w, !formula);
+    for (QWidget* w : {static_cast<QWidget*>(m_formula), static_cast<QWidget*>(m_period), static_cast<QWidget*>(m_everyTick)})
+        m_form->setRowVisible(w, formula);
+    m_form->setRowVisible(m_formulaError, formula && !m_formulaValid);
+    setWindowTitle(formula ? m_texts.text("KindFormula", "条件预警") : m_texts.text("DlgCaption", "价格提醒"));
+    enableOk();
+}
+
+// Compiled as typed: the engine's own error under the field, and no OK while there is one.
+void AlertDialog::checkFormula()
+{
+    std::string error;
+    const std::string text = m_formula->text().trimmed().toStdString();
+    m_formulaValid = !text.empty() && chart::FormulaAlertFeed::Check(core::Utf8ToGbk(text), error);
+    m_formulaError->setText(m_formulaValid || text.empty() ? QString() : FromGbk(error));
+    m_formula->setStyleSheet(m_formulaValid ? QString() : QStringLiteral("QLineEdit { color: #c00000; border: 1px solid #c00000; }"));
+    m_form->setRowVisible(m_formulaError, isFormula() && !m_formulaValid);
+    enableOk();
+}
+
+void AlertDialog::enableOk()
+{
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(valid());
 }
 
 int AlertDialog::digits() const
@@ -133,7 +210,7 @@ void AlertDialog::checkPrice()
     m_price->setStyleSheet(m_priceValid ? QString() : QStringLiteral("QLineEdit { color: #c00000; border: 1px solid #c00000; }"));
     m_price->setToolTip(m_priceValid ? QString()
                                      : m_texts.text("BadPrice", "价格须为大于零的数，小数位数不超过品种的位数"));
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_priceValid);
+    enableOk();
 }
 
 void AlertDialog::showQuote()
@@ -158,6 +235,15 @@ model::PriceAlert AlertDialog::alert() const
     a.RepeatMinutes = m_repeat->value();
     a.Expiry = m_expires->isChecked() ? m_expiry->dateTime().toSecsSinceEpoch() : 0;
     a.Sound = m_sound->isChecked();
+    if (isFormula()) {
+        a.Formula = m_formula->text().trimmed().toStdString();
+        a.Period = m_period->currentData().toInt();
+        a.EveryTick = m_everyTick->isChecked();
+    } else {
+        a.Formula.clear();
+        a.Period = 0;
+        a.EveryTick = false;
+    }
     return a;
 }
 

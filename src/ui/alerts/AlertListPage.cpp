@@ -1,5 +1,6 @@
 #include "ui/alerts/AlertListPage.h"
 
+#include "chart/tabs/ChartPeriods.h"
 #include "model/TProducts.h"
 #include "session/PriceAlertService.h"
 #include "ui/alerts/AlertDialog.h"
@@ -79,7 +80,9 @@ void AlertListPage::refresh()
         const model::PriceAlert& a = alerts[static_cast<std::size_t>(row)];
         const model::TProductItem* p = m_products.ProductBySymbol(a.Symbol);
         const int digits = p ? p->Digit : 5;
-        const QString condition = a.IsFormula() ? QString::fromStdString(a.Formula)
+        const QString condition = a.IsFormula() ? QString::fromStdString(a.Formula) + "  (" +
+                                                      QString::fromStdString(chart::PeriodCode(a.Period)) +
+                                                      (a.EveryTick ? ", " + m_texts.text("EveryTickShort", "逐笔") : QString()) + ")"
                                                 : m_texts.sideName(a.Side) + " " + m_texts.sign(a.Condition);
         const QString cells[ColCount] = {
             FromGbk(p && !p->sName.empty() ? p->sName : a.Symbol),
@@ -116,7 +119,7 @@ std::int64_t AlertListPage::selectedId() const
 bool AlertListPage::openDialog(model::PriceAlert& alert)
 {
     AlertDialog dialog(m_products, m_texts, alert, this);
-    if (RunDialog(dialog) != QDialog::Accepted || !dialog.priceValid()) return false;
+    if (RunDialog(dialog) != QDialog::Accepted || !dialog.valid()) return false;
     alert = dialog.alert();
     return true;
 }
@@ -131,7 +134,12 @@ void AlertListPage::newAlert(const std::string& symbol, double price)
 
 void AlertListPage::editSelected()
 {
-    const model::PriceAlert* found = m_alerts.Find(selectedId());
+    editAlert(selectedId());
+}
+
+void AlertListPage::editAlert(std::int64_t id)
+{
+    const model::PriceAlert* found = m_alerts.Find(id);
     if (!found) return;
     model::PriceAlert a = *found;
     if (!openDialog(a)) return;

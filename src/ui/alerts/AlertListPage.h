@@ -31,6 +31,8 @@ public:
     // Opens the dialog for a new alert, prefilled with the symbol and price when given.
     void newAlert(const std::string& symbol = {}, double price = 0);
     void editSelected();
+    // Opens the dialog of one alert; a changed alert watches again unless it was switched off.
+    void editAlert(std::int64_t id);
     void deleteSelected();
     void deleteAll();
     void switchSelected(bool on);

@@ -10,6 +10,8 @@ target_sources(zepora_ui PRIVATE
   alerts/AlertNotifier.cpp
   alerts/AlertSound.cpp
   alerts/AlertTexts.cpp
+  alerts/ChartAlerts.cpp
+  alerts/FormulaAlerts.cpp
 )
 target_link_libraries(zepora_ui PUBLIC Qt6::DBus)
 if(CANBERRA_FOUND)

@@ -6,6 +6,8 @@
 #include "session/TAppDM.h"
 #include "ui/alerts/AlertListPage.h"
 #include "ui/alerts/AlertNotifier.h"
+#include "ui/alerts/ChartAlerts.h"
+#include "ui/alerts/FormulaAlerts.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/ShippedFiles.h"
@@ -26,8 +28,15 @@ void TfrmExplorer::createAlerts()
     Notifier = new AlertNotifier(QString::fromStdString(icon), QDBusConnection::sessionBus(), this);
 
     session::PriceAlertService& alerts = *m_dm.Alerts;
-    alerts.OnChanged = [this] { AlertPage->refresh(); };
-    alerts.OnFired = [this](const model::PriceAlert& a, const model::TTickRec& tick) { announceAlert(a, tick); };
+    alerts.OnChanged = [this] {
+        AlertPage->refresh();
+        if (ChartAlertLines) ChartAlertLines->Refresh();
+        if (FormulaAlertRunner) FormulaAlertRunner->Refresh();
+    };
+    alerts.OnFired = [this](const model::PriceAlert& a, const model::TTickRec& tick) {
+        announceAlert(a, tick);
+        if (ChartAlertLines) ChartAlertLines->Fired(a.Id);
+    };
     alerts.OnProblem = [this](const std::string& message) {
         // Told after the current step (sign-in, a reload), never from inside the tick or file handler.
         QTimer::singleShot(0, this, [this, message] {
@@ -45,6 +54,15 @@ void TfrmExplorer::createAlerts()
     });
 }
 
+void TfrmExplorer::createChartAlerts()
+{
+    ChartAlertLines = new ChartAlerts(*m_dm.Alerts, *m_dm.Products, *ChartMng, *AlertPage,
+                                      AlertTexts(m_dm.Resources.get()), this);
+    ChartAlertLines->Refresh();
+    FormulaAlertRunner = new FormulaAlerts(*m_dm.Alerts, *m_dm.Products, *ChartMng, this);
+    FormulaAlertRunner->Refresh();
+}
+
 void TfrmExplorer::announceAlert(const model::PriceAlert& alert, const model::TTickRec& tick)
 {
     const AlertTexts texts(m_dm.Resources.get());
@@ -60,6 +78,8 @@ void TfrmExplorer::releaseAlerts()
     alerts.OnChanged = nullptr;
     alerts.OnFired = nullptr;
     alerts.OnProblem = nullptr;
+    ChartAlertLines = nullptr;
+    FormulaAlertRunner = nullptr;
 }
 
 } // namespace zepora::ui

@@ -8,6 +8,7 @@
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/TradingText.h"
+#include "ui/alerts/ChartAlerts.h"
 #include "ui/workspace/ChartTrading.h"
 #include "ui/workspace/TradingSettingsDialog.h"
 
@@ -58,6 +59,7 @@ void TfrmExplorer::createCharts()
                                  const std::string& dsymbol) {
             ChartMng->OpenChart(name, symbol, period, digits, dsymbol);
             if (ChartTrades) ChartTrades->Refresh();
+            if (ChartAlertLines) ChartAlertLines->Refresh();
         };
     if (!Hooks.HasChart)
         Hooks.HasChart = [this] { return ChartMng->HasChart(); };
@@ -79,6 +81,7 @@ void TfrmExplorer::chartActivated()
     actChart_CrossHairs->setChecked(frame->Chart->Props().ShowCursor);
     actChart_TimeShare->setChecked(frame->Chart->Props().ShowFs);
     if (ChartTrades) ChartTrades->Refresh();
+    if (ChartAlertLines) ChartAlertLines->Refresh();
 }
 
 void TfrmExplorer::createChartTrading()

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "chart/tabs/TLumChartXMng.h"
 #include "session/TAppDM.h"
+#include "ui/alerts/FormulaAlerts.h"
 #include "ui/common/FormTranslator.h"
 #include "ui/common/GbkText.h"
 #include "ui/common/MessageBoxes.h"
@@ -82,6 +83,7 @@ TfrmExplorer::TfrmExplorer(session::TAppDM& dm, QWidget* parent) : QMainWindow(p
     createCharts();
     connectLinkStatus();
     createChartTrading();
+    createChartAlerts();
     connectActions();
     connectChartActions();
     applyTradeRights();
@@ -348,7 +350,11 @@ void TfrmExplorer::IdleTimerTimer()
         m_dm.RegisterTickObservers();
         m_dm.Ticks->AddObserver(m_observer.get());
         m_observing = true;
-        if (!m_dm.Alerts->IsOpen()) m_dm.OpenAlerts();
+        if (!m_dm.Alerts->IsOpen()) {
+            m_dm.OpenAlerts();
+            // The list, the chart lines and the formula alerts take the alerts read at sign-in.
+            if (m_dm.Alerts->OnChanged) m_dm.Alerts->OnChanged();
+        }
     }
     m_dm.ConnectQuotes(true);
     m_dm.Trading->StartPush();
@@ -364,6 +370,7 @@ void TfrmExplorer::TickHandler(const model::TTickRec& tick)
     if (m_referenceShown) RefRateGrid->ApplyTick(tick);
     ChartMng->BroadcastTick(tick);
     ChartTrades->TickArrived(tick);
+    if (FormulaAlertRunner) FormulaAlertRunner->TickArrived(tick);
     if (!m_dm.Bills->Changed && !m_dm.Pending->Changed) return;
     OrderGrid->ApplyTick(tick);
     PendGrid->ApplyTick(tick);

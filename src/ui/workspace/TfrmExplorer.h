@@ -38,6 +38,8 @@ class ChartTrading;
 class ConnectionBar;
 class AlertListPage;
 class AlertNotifier;
+class ChartAlerts;
+class FormulaAlerts;
 class TLumAccountInfoGrid;
 class TLumHistOrderGrid;
 class TLumOrderGridS;
@@ -89,6 +91,10 @@ public:
     TLumAccountInfoGrid* AccountGrid = nullptr;
     AlertListPage* AlertPage = nullptr;
     AlertNotifier* Notifier = nullptr;
+    // The price alerts as lines on the charts.
+    ChartAlerts* ChartAlertLines = nullptr;
+    // The formula alerts' engines over the bars the charts use.
+    FormulaAlerts* FormulaAlertRunner = nullptr;
     QTabWidget* pcQuotes = nullptr;
     QTabWidget* pcAccount = nullptr;
     QWidget* pnlChart = nullptr;
@@ -139,6 +145,7 @@ private:
     void createAlerts();
     void announceAlert(const model::PriceAlert& alert, const model::TTickRec& tick);
     void releaseAlerts();
+    void createChartAlerts();
     void connectTrading();
     void applyTradeRights();
     void applyReferenceRule();

@@ -140,4 +140,47 @@ TEST_F(AlertsFixture, theListShowsEveryAlertAndItsButtonsChangeTheFile)
     EXPECT_TRUE(reread.Alerts().empty());
 }
 
+// A formula alert: the dialog compiles the formula as it is typed, shows the engine's error in place and
+// refuses OK until it compiles; the list shows the formula with its period.
+TEST_F(AlertsFixture, theDialogRefusesAFormulaThatDoesNotCompileAndKeepsOneThatDoes)
+{
+    ui::AlertListPage page(service, products, texts);
+    service.OnChanged = [&] { page.refresh(); };
+    QString errorShown;
+    bool okWhileBad = true;
+    page.RunDialog = [&](QDialog& d) {
+        auto& dialog = static_cast<ui::AlertDialog&>(d);
+        dialog.setFormulaKind(true);
+        EXPECT_FALSE(dialog.priceEdit()->isVisibleTo(&dialog));
+        dialog.formulaEdit()->setText("CROSS(MA(C,5),MA(C,20)");
+        errorShown = dialog.formulaError()->text();
+        okWhileBad = dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled();
+        EXPECT_TRUE(dialog.formulaError()->isVisibleTo(&dialog));
+        dialog.formulaEdit()->setText("CROSS(MA(C,5),MA(C,20))");
+        EXPECT_TRUE(dialog.formulaError()->text().isEmpty());
+        EXPECT_FALSE(dialog.formulaError()->isVisibleTo(&dialog));
+        dialog.periodBox()->setCurrentIndex(dialog.periodBox()->findData(60));
+        return dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled() ? QDialog::Accepted : QDialog::Rejected;
+    };
+    page.newAlert("XAUUSD");
+    EXPECT_FALSE(okWhileBad);
+    EXPECT_FALSE(errorShown.isEmpty());
+    ASSERT_EQ(service.Alerts().size(), 1u);
+    const model::PriceAlert a = service.Alerts()[0];
+    EXPECT_EQ(a.Formula, "CROSS(MA(C,5),MA(C,20))");
+    EXPECT_EQ(a.Period, 60);
+    EXPECT_FALSE(a.EveryTick);
+    EXPECT_EQ(page.table()->item(0, ui::AlertListPage::ColCondition)->text(), "CROSS(MA(C,5),MA(C,20))  (H1)");
+
+    // A dialog answered with OK while the formula does not compile adds nothing.
+    page.RunDialog = [](QDialog& d) {
+        auto& dialog = static_cast<ui::AlertDialog&>(d);
+        dialog.setFormulaKind(true);
+        dialog.formulaEdit()->setText("NOSUCHFUNCTION(C)+");
+        return QDialog::Accepted;
+    };
+    page.newAlert("XAUUSD");
+    EXPECT_EQ(service.Alerts().size(), 1u);
+}
+
 } // namespace
