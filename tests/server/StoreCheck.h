@@ -27,13 +27,6 @@ namespace zepora::dealer::testing {
 
 inline bool sameMoney(double a, double b) { return std::fabs(a - b) < 0.005; }
 
-inline std::int64_t counterValue(DealerStore& store, const char* name)
-{
-    SqlStatement st(store.db().handle(), "SELECT value FROM counters WHERE name = ?1");
-    st.bindBytes(1, name);
-    return st.step() ? st.columnInt(0) : 0;
-}
-
 inline std::int64_t number(const std::string& s)
 {
     try {
@@ -119,9 +112,12 @@ inline std::vector<std::string> storeProblems(DealerStore& store)
         maxBill = std::max(maxBill, number(h->CLOSEBILLID));
     }
     for (const auto& f : funds) maxFund = std::max<std::int64_t>(maxFund, f->FID);
-    if (counterValue(store, "bill") < maxBill) say("bill counter behind the numbers in use");
-    if (counterValue(store, "history") < maxHistory) say("history counter behind the rows");
-    if (counterValue(store, "fund") < maxFund) say("fund counter behind the rows");
+    std::map<std::string, std::int64_t> counters;
+    SqlStatement st(store.db().handle(), "SELECT name, value FROM counters");
+    while (st.step()) counters[st.columnBytes(0)] = st.columnInt(1);
+    if (counters["bill"] < maxBill) say("bill counter behind the numbers in use");
+    if (counters["history"] < maxHistory) say("history counter behind the rows");
+    if (counters["fund"] < maxFund) say("fund counter behind the rows");
     return out;
 }
 
