@@ -1,8 +1,9 @@
 // The dealer's request path from the bytes of a trading connection: frames, blocks, records and the
 // dispatch of every command, against a fresh in-memory store each time. Afterwards the store must be
-// consistent (the rules of tests/server/StoreCheck.h), the dealer's memory must be what a fresh start
-// reads from the store, and every frame the dealer sent must be a whole compressed frame. The fresh
-// store is built once per process and copied back over the working one before each input.
+// consistent (the rules of tests/server/StoreCheck.h), the dealer's memory must be what the store's rows
+// hold (and, for one input in eight, what a dealer started on the store reads), and every frame the
+// dealer sent must be a whole compressed frame. The fresh store is built once per process; before each
+// input the rows of the tables the previous one wrote are put back.
 //
 // Input: a flags byte (bit 0: sign in as DEMO1 first; bit 1: the rest is raw wire bytes, fed in chunks
 // of (flags >> 2) + 1 bytes), then, unless raw, requests of [command index][length u16][payload]: the
@@ -259,10 +260,6 @@ void writeSeeds(const char* dir)
 
 } // namespace
 
-// Freed memory is held back less long than by default: every answer the dealer compresses takes a
-// fresh compressor state of a quarter megabyte, and touching new pages for each would be most of a run.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
@@ -325,9 +322,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "memory is what the store holds");
     } else {
         check(testing::storeProblems(store).empty(), "the store is consistent");
-        TradingEngine reloaded(store);
-        for (const char* id : FreshDealer::kAccounts)
-            check(testing::bookText(engine, id) == testing::bookText(reloaded, id), "memory is what the store holds");
+        const std::vector<std::string> ids(std::begin(FreshDealer::kAccounts), std::end(FreshDealer::kAccounts));
+        const std::vector<std::string> stored = testing::storedBookTexts(store, ids);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            check(testing::bookText(engine, ids[i]) == stored[i], "memory is what the store holds");
+        // A dealer started on the store reads the same; it costs as much as the rest of an input, so one
+        // input in eight (by its length) has it.
+        if (size % 8 == 0) {
+            TradingEngine reloaded(store);
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                check(testing::bookText(reloaded, ids[i]) == stored[i], "a fresh start reads what the store holds");
+        }
     }
     service.reset();
     return 0;

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,19 @@ inline std::vector<std::string> storeProblems(DealerStore& store)
     return out;
 }
 
+inline std::string accountLine(const model::TCustomerItem& c)
+{
+    return c.CustId + " balance " + std::to_string(c.Balance) + " prms " + std::to_string(c.Prms) + " password " +
+           c.password;
+}
+
+inline std::string billLine(const model::TCustBillItem& b)
+{
+    return b.BillId + " state " + std::to_string(b.State) + " closed " + std::to_string(b.CloseQty) + " stop " +
+           std::to_string(b.Stop) + " limit " + std::to_string(b.Limit) + " entry " + std::to_string(b.OpenPrice) +
+           " prms " + std::to_string(b.Prms);
+}
+
 // An account and its open and pending bills as an engine holds them, in a form two engines (one
 // working, one fresh from the store) can be compared by.
 inline std::string bookText(TradingEngine& e, const std::string& custId)
@@ -128,13 +142,39 @@ inline std::string bookText(TradingEngine& e, const std::string& custId)
     model::TCustomerItem* c = e.customer(custId);
     if (!c) return "no account";
     e.recalcAccount(*c);
-    std::string out = c->CustId + " balance " + std::to_string(c->Balance) + " prms " + std::to_string(c->Prms) +
-                      " password " + c->password;
+    std::string out = accountLine(*c);
     for (int state : {1, 2})
-        for (const model::TCustBillItem* b : e.billsOf(custId, state, ""))
-            out += "\n" + b->BillId + " state " + std::to_string(b->State) + " closed " + std::to_string(b->CloseQty) +
-                   " stop " + std::to_string(b->Stop) + " limit " + std::to_string(b->Limit) + " entry " +
-                   std::to_string(b->OpenPrice) + " prms " + std::to_string(b->Prms);
+        for (const model::TCustBillItem* b : e.billsOf(custId, state, "")) out += "\n" + billLine(*b);
+    return out;
+}
+
+// The same texts read straight from the store's rows, filed as a start files them: an account is the
+// last row whose id matches (letter case aside), its bills the open and pending rows naming it, by id.
+inline std::vector<std::string> storedBookTexts(DealerStore& store, const std::vector<std::string>& custIds)
+{
+    std::map<std::string, std::unique_ptr<model::TCustomerItem>> accounts;
+    for (auto& c : store.customers().selectAll<model::TCustomerItem>()) {
+        const std::string key = upperKey(c->CustId);
+        accounts[key] = std::move(c);
+    }
+    std::map<std::string, std::map<std::string, std::unique_ptr<model::TCustBillItem>>> bills;
+    for (auto& b : store.bills().selectAll<model::TCustBillItem>("\"State\" IN (1, 2)")) {
+        const std::string key = upperKey(b->CustId), id = b->BillId;
+        bills[key][id] = std::move(b);
+    }
+    std::vector<std::string> out;
+    for (const std::string& id : custIds) {
+        const auto found = accounts.find(upperKey(id));
+        if (found == accounts.end()) {
+            out.push_back("no account");
+            continue;
+        }
+        std::string text = accountLine(*found->second);
+        for (int state : {1, 2})
+            for (const auto& [billId, b] : bills[found->first])
+                if (b->State == state) text += "\n" + billLine(*b);
+        out.push_back(text);
+    }
     return out;
 }
 
