@@ -2,11 +2,18 @@
 
 #include "chart/state/ChartState.h"
 
+#include "core/DebugLog.h"
+
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // What the chart-state targets check of a state that read: written as the terminal writes it (JSON text)
 // and read again, it comes back the same, and its sizes are within what a drawing can have.
@@ -17,6 +24,24 @@ inline void check(bool condition, const char* what)
     if (condition) return;
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
+}
+
+// The application object Qt's file classes want, and no log file.
+inline void startQuietly(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    core::SetLogFilePath("/dev/null");
+}
+
+// The input as a file of the process's own ("/tmp/zepora-fuzz-<kind>-<pid>.json"); its path.
+inline std::string writeInput(const char* kind, const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = "/tmp/zepora-fuzz-" + std::string(kind) + "-" + std::to_string(::getpid()) + ".json";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    return path;
 }
 
 inline bool sameDrawing(const chart::SavedDrawing& x, const chart::SavedDrawing& y)

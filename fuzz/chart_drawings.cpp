@@ -4,17 +4,14 @@
 // written to one file of the process's own; a file moved aside is removed again.
 #include "ChartStateCheck.h"
 #include "chart/state/DrawingStore.h"
-#include "core/DebugLog.h"
 #include "core/Gbk.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 using namespace zepora;
@@ -22,18 +19,13 @@ using zepora::fuzz::check;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    core::SetLogFilePath("/dev/null");
+    fuzz::startQuietly(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/zepora-fuzz-drawings-" + std::to_string(::getpid()) + ".json";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = fuzz::writeInput("drawings", data, size);
     chart::DrawingStore store(path);
     std::string aside = "-";
     store.OnDamaged = [&aside](const std::string& moved) { aside = moved; };

@@ -6,16 +6,13 @@
 // and a file moved aside is removed again.
 #include "ChartStateCheck.h"
 #include "chart/state/WorkspaceFile.h"
-#include "core/DebugLog.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 using namespace zepora;
@@ -23,18 +20,13 @@ using zepora::fuzz::check;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    core::SetLogFilePath("/dev/null");
+    fuzz::startQuietly(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/zepora-fuzz-workspace-" + std::to_string(::getpid()) + ".json";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = fuzz::writeInput("workspace", data, size);
     chart::WorkspaceFile file(path);
     QJsonObject object;
     const chart::WorkspaceFile::Result result = file.Load(object);
