@@ -1,7 +1,11 @@
 // Random formula text compiled and run over random bars. The first two bytes choose the bars (count
-// and shape); the rest is the formula source, as a user or a formula file would give it. The master and
-// pane engines (and their function tables) are built once per process; each input starts from engines
-// without bars, variables or program.
+// and shape) and the path; the rest is the formula source, as a user or a formula file would give it.
+// One compile per input (a compile that succeeds runs the program), each further part of the work chosen
+// by a flag bit rather than done for every input: the text goes to the compiler as given, or first
+// through the indicator library's parser (as a library document's indicator reaches it); the program
+// runs once, or a second time, with a close changed, over the variables the first run left behind. The
+// master and pane engines (and their function tables) are built once per process; each input starts
+// from engines without bars, variables or program.
 #include "FormulaFuzzEngine.h"
 #include "formula/library/TIndicator.h"
 #include "formula/runtime/TGS.h"
@@ -20,6 +24,9 @@ struct Shape {
     int bars;
     unsigned flags;
 };
+
+constexpr unsigned kThroughLibrary = 32; // the text as the library's parser hands it on
+constexpr unsigned kRunTwice = 64;
 
 // Bars from a small generator: flags pick flat prices (zero ranges), zeros and negatives, missing
 // high/low/open, missing date/time, and odd calendar values.
@@ -76,14 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zepora::fuzz::emptyEngine(master);
     zepora::fuzz::emptyEngine(pane);
     feed(master, shape);
-    if (pane.CompileText(text)) {
-        pane.Run(); // a second run over the variables the first left behind
+    std::string program = text;
+    if (shape.flags & kThroughLibrary) {
+        zepora::formula::TIndicator ind;
+        ind.SetFullText(text);
+        program = ind.GetRunText();
+    }
+    // A compile that succeeds runs the program once.
+    if (!pane.CompileText(program)) return 0;
+    if (shape.flags & kRunTwice) {
         master.PutValue("close", true, 1.5);
         pane.Run();
     }
-    // The same text through the indicator library's parser and back into the compiler.
-    zepora::formula::TIndicator ind;
-    ind.SetFullText(text);
-    pane.CompileText(ind.GetRunText());
     return 0;
 }

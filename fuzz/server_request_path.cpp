@@ -1,8 +1,9 @@
 // The dealer's request path from the bytes of a trading connection: frames, blocks, records and the
 // dispatch of every command, against a fresh in-memory store each time. Afterwards the store must be
-// consistent (the rules of tests/server/StoreCheck.h), the dealer's memory must be what a fresh start
-// reads from the store, and every frame the dealer sent must be a whole compressed frame. The fresh
-// store is built once per process and copied back over the working one before each input.
+// consistent (the rules of tests/server/StoreCheck.h), the dealer's memory must be what the store's rows
+// hold (and, for one input in eight, what a dealer started on the store reads), and every frame the
+// dealer sent must be a whole compressed frame. The fresh store is built once per process; before each
+// input the rows of the tables the previous one wrote are put back.
 //
 // Input: a flags byte (bit 0: sign in as DEMO1 first; bit 1: the rest is raw wire bytes, fed in chunks
 // of (flags >> 2) + 1 bytes), then, unless raw, requests of [command index][length u16][payload]: the
@@ -29,7 +30,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,22 +128,78 @@ void checkFrame(std::string_view frame)
     check(plain.size() >= 6, "a sent body carries a tag and a command");
 }
 
-// The store as a fresh start makes it, and the one each input works on, reset to it page by page.
-struct Stores {
-    DealerStore fresh{":memory:"};
-    DealerStore work{":memory:"};
+// The store as a fresh start makes it, built once: the working store keeps a copy of every table (an
+// attached in-memory database) and, after an input that wrote anything, puts back the rows of the tables
+// it wrote (an update hook names them). Only rows move, never the schema, so the statements the store
+// keeps prepared stay valid from input to input. The books a fresh dealer reads from it are kept too: an
+// input that wrote nothing leaves the store as it was, so a dealer reloaded from it would read exactly those.
+class FreshDealer {
+public:
+    FreshDealer()
+    {
+        sqlite3* db = m_store.db().handle();
+        m_store.db().execFixed("ATTACH DATABASE ':memory:' AS pristine");
+        std::vector<std::string> tables;
+        {
+            SqlStatement list(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
+            while (list.step()) tables.push_back(list.columnBytes(0));
+        }
+        for (const std::string& t : tables) {
+            const std::string main = "main.\"" + t + "\"", copy = "pristine.\"" + t + "\"";
+            m_store.db().execFixed("CREATE TABLE " + copy + " AS SELECT * FROM " + main);
+            Restore& r = m_tables[t];
+            r.clear = std::make_unique<SqlStatement>(db, "DELETE FROM " + main);
+            r.refill = std::make_unique<SqlStatement>(db, "INSERT INTO " + main + " SELECT * FROM " + copy);
+        }
+        check(testing::storeProblems(m_store).empty(), "a fresh store is consistent");
+        TradingEngine fresh(m_store);
+        for (const char* id : kAccounts) m_books.push_back(testing::bookText(fresh, id));
+        sqlite3_update_hook(db, &FreshDealer::written, this);
+        m_changes = sqlite3_total_changes(db);
+    }
+
+    DealerStore& store() { return m_store; }
+    // True when the input wrote no row since the last reset: the store is the fresh one.
+    bool untouched() { return sqlite3_total_changes(m_store.db().handle()) == m_changes; }
+    const std::vector<std::string>& freshBooks() const { return m_books; }
 
     void reset()
     {
-        sqlite3_backup* b = sqlite3_backup_init(work.db().handle(), "main", fresh.db().handle(), "main");
-        check(b != nullptr, "the working store can be reset");
-        const int rc = sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        check(rc == SQLITE_DONE, "the working store is reset");
+        if (untouched()) return;
+        SqlTransaction tx(m_store.db());
+        for (auto& [name, r] : m_tables) {
+            // A change the hook does not see (none the dealer makes) puts back every table.
+            if (!m_written.empty() && !m_written.count(name)) continue;
+            for (SqlStatement* st : {r.clear.get(), r.refill.get()}) {
+                st->step();
+                st->reset();
+            }
+        }
+        tx.commit();
+        m_written.clear();
+        m_changes = sqlite3_total_changes(m_store.db().handle());
     }
+
+    static constexpr const char* kAccounts[] = {"DEMO1", "DEMO2", "DEMO6", "DEMO7"};
+
+private:
+    struct Restore {
+        std::unique_ptr<SqlStatement> clear, refill;
+    };
+
+    static void written(void* self, int, const char* database, const char* table, sqlite3_int64)
+    {
+        if (std::strcmp(database, "main") == 0) static_cast<FreshDealer*>(self)->m_written.insert(table);
+    }
+
+    DealerStore m_store{":memory:"};
+    std::map<std::string, Restore> m_tables;
+    std::set<std::string> m_written;
+    std::vector<std::string> m_books;
+    int m_changes = 0;
 };
 
-Stores* g_stores = nullptr;
+FreshDealer* g_fresh = nullptr;
 
 void writeSeeds(const char* dir)
 {
@@ -199,10 +260,6 @@ void writeSeeds(const char* dir)
 
 } // namespace
 
-// Freed memory is held back less long than by default: every answer the dealer compresses takes a
-// fresh compressor state of a quarter megabyte, and touching new pages for each would be most of a run.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
@@ -211,7 +268,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         writeSeeds(dir);
         std::exit(0);
     }
-    g_stores = new Stores;
+    g_fresh = new FreshDealer;
     return 0;
 }
 
@@ -221,8 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    g_stores->reset();
-    DealerStore& store = g_stores->work;
+    g_fresh->reset();
+    DealerStore& store = g_fresh->store();
     TradingEngine engine(store);
     engine.setClock([] { return 46000.5; });
     ConnectionLimits limits;
@@ -259,10 +316,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    check(testing::storeProblems(store).empty(), "the store is consistent");
-    TradingEngine reloaded(store);
-    for (const char* id : {"DEMO1", "DEMO2", "DEMO6", "DEMO7"})
-        check(testing::bookText(engine, id) == testing::bookText(reloaded, id), "memory is what the store holds");
+    if (g_fresh->untouched()) {
+        for (std::size_t i = 0; i < std::size(FreshDealer::kAccounts); ++i)
+            check(testing::bookText(engine, FreshDealer::kAccounts[i]) == g_fresh->freshBooks()[i],
+                  "memory is what the store holds");
+    } else {
+        check(testing::storeProblems(store).empty(), "the store is consistent");
+        const std::vector<std::string> ids(std::begin(FreshDealer::kAccounts), std::end(FreshDealer::kAccounts));
+        const std::vector<std::string> stored = testing::storedBookTexts(store, ids);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            check(testing::bookText(engine, ids[i]) == stored[i], "memory is what the store holds");
+        // A dealer started on the store reads the same; it costs as much as the rest of an input, so one
+        // input in eight (by its length) has it.
+        if (size % 8 == 0) {
+            TradingEngine reloaded(store);
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                check(testing::bookText(reloaded, ids[i]) == stored[i], "a fresh start reads what the store holds");
+        }
+    }
     service.reset();
     return 0;
 }

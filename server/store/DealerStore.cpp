@@ -42,6 +42,10 @@ DealerStore::DealerStore(const std::string& path)
     m_db.execFixed("CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     m_db.execFixed("CREATE INDEX IF NOT EXISTS history_by_close ON history (\"CUSTID\", \"CLOSEDT\")");
     m_db.execFixed("CREATE INDEX IF NOT EXISTS funds_by_log ON funds (\"CUSTID\", \"DTLOG\")");
+    m_bumpCounter = std::make_unique<SqlStatement>(m_db.handle(),
+                                                   "INSERT INTO counters (name, value) VALUES (?1, ?2) "
+                                                   "ON CONFLICT(name) DO UPDATE SET value = value + 1");
+    m_readCounter = std::make_unique<SqlStatement>(m_db.handle(), "SELECT value FROM counters WHERE name = ?1");
     if (m_products.count() == 0) {
         SqlTransaction tx(m_db);
         SeedFreshStore(*this);
@@ -52,16 +56,18 @@ DealerStore::DealerStore(const std::string& path)
 
 std::int64_t DealerStore::nextNumber(const std::string& counter, std::int64_t firstValue)
 {
-    SqlStatement up(m_db.handle(),
-                    "INSERT INTO counters (name, value) VALUES (?1, ?2) "
-                    "ON CONFLICT(name) DO UPDATE SET value = value + 1");
-    up.bindBytes(1, counter);
-    up.bindInt(2, firstValue);
-    up.step();
-    SqlStatement get(m_db.handle(), "SELECT value FROM counters WHERE name = ?1");
-    get.bindBytes(1, counter);
-    if (!get.step()) throw StoreError("counter vanished: " + counter);
-    return get.columnInt(0);
+    m_bumpCounter->reset();
+    m_bumpCounter->bindBytes(1, counter);
+    m_bumpCounter->bindInt(2, firstValue);
+    m_bumpCounter->step();
+    m_bumpCounter->reset();
+    m_readCounter->reset();
+    m_readCounter->bindBytes(1, counter);
+    const bool found = m_readCounter->step();
+    const std::int64_t value = found ? m_readCounter->columnInt(0) : 0;
+    m_readCounter->reset();
+    if (!found) throw StoreError("counter vanished: " + counter);
+    return value;
 }
 
 } // namespace zepora::dealer

@@ -4,6 +4,7 @@
 #include "server/store/SqliteDb.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zepora::dealer {
@@ -34,6 +35,7 @@ public:
 private:
     SqliteDb m_db;
     RecordTable m_customers, m_companies, m_products, m_compParams, m_sysParams, m_bills, m_history, m_funds, m_mails;
+    std::unique_ptr<SqlStatement> m_bumpCounter, m_readCounter; // prepared once: every order numbers its rows
     bool m_seeded = false;
 };
 

@@ -65,24 +65,40 @@ void RecordTable::remove(const serial::TRecord& rec)
     m_delete->reset();
 }
 
+RecordTable::Query& RecordTable::query(const std::string& sql)
+{
+    Query& q = m_queries[sql];
+    if (!q.statement) {
+        q.statement = std::make_unique<SqlStatement>(m_db.handle(), sql);
+        for (int c = 0; c < q.statement->columnCount(); ++c) q.columns.push_back(m_type.find(q.statement->columnName(c)));
+    }
+    return q;
+}
+
 void RecordTable::select(const std::string& where, const std::vector<FieldValue>& binds, const std::string& orderBy,
                          const std::function<serial::TRecord&()>& make)
 {
     std::string sql = "SELECT * FROM " + quoted(m_table);
     if (!where.empty()) sql += " WHERE " + where;
     if (!orderBy.empty()) sql += " ORDER BY " + orderBy;
-    SqlStatement st(m_db.handle(), sql);
+    Query& q = query(sql);
+    SqlStatement& st = *q.statement;
+    // Reset however the reading ends, so the statement holds no read lock and no bound values afterwards.
+    struct Rewind {
+        SqlStatement& st;
+        ~Rewind() { st.reset(); }
+    } rewind{st};
     for (std::size_t i = 0; i < binds.size(); ++i) bindValue(st, static_cast<int>(i + 1), binds[i]);
-    std::vector<const FieldDesc*> columns;
-    for (int c = 0; c < st.columnCount(); ++c) columns.push_back(m_type.find(st.columnName(c)));
     while (st.step()) {
         serial::TRecord& rec = make();
-        for (int c = 0; c < st.columnCount(); ++c) {
-            const FieldDesc* f = columns[static_cast<std::size_t>(c)];
-            if (!f || st.isNull(c)) continue;
-            if (serial::isIntegerKind(f->kind)) serial::setField(rec, *f, FieldValue(st.columnInt(c)));
-            else if (serial::isFloatKind(f->kind)) serial::setField(rec, *f, FieldValue(st.columnDouble(c)));
-            else serial::setField(rec, *f, FieldValue(st.columnBytes(c)));
+        for (std::size_t c = 0; c < q.columns.size(); ++c) {
+            const FieldDesc* f = q.columns[c];
+            const int col = static_cast<int>(c);
+            if (!f || st.isNull(col)) continue;
+            if (serial::isIntegerKind(f->kind)) serial::setField(rec, *f, FieldValue(st.columnInt(col)));
+            else if (serial::isFloatKind(f->kind)) serial::setField(rec, *f, FieldValue(st.columnDouble(col)));
+            else if (f->kind == serial::FieldKind::String) serial::fieldRef<std::string>(rec, *f) = st.columnBytes(col);
+            else serial::setField(rec, *f, FieldValue(st.columnBytes(col)));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "server/store/SqliteDb.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ public:
     }
 
 private:
+    // A SELECT prepared once per text (the texts are written in the code, so there are few) with the
+    // field each of its columns fills: the dealer asks the same questions again and again, and preparing
+    // a statement costs more than most answers.
+    struct Query {
+        std::unique_ptr<SqlStatement> statement;
+        std::vector<const serial::FieldDesc*> columns;
+    };
+    Query& query(const std::string& sql);
     static void bindValue(SqlStatement& st, int index, const serial::FieldValue& v);
     std::string quoted(const std::string& name) const;
 
@@ -51,6 +60,7 @@ private:
     std::vector<std::string> m_keys;
     std::unique_ptr<SqlStatement> m_upsert;
     std::unique_ptr<SqlStatement> m_delete;
+    std::map<std::string, Query> m_queries;
 };
 
 } // namespace zepora::dealer

@@ -3,24 +3,80 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace zepora::core {
+
+namespace {
+
+// One compressor per thread, reset for each block: setting one up takes a quarter megabyte of state,
+// more work than compressing most blocks of the system. A reset stream makes the same bytes as a new one.
+class Deflater {
+public:
+    Deflater()
+    {
+        if (deflateInit(&m_zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw CompressionError("deflateInit failed");
+    }
+    ~Deflater() { deflateEnd(&m_zs); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    z_stream& fresh()
+    {
+        deflateReset(&m_zs);
+        return m_zs;
+    }
+
+private:
+    z_stream m_zs{};
+};
+
+// The same for decompressing: a stream's state is set up once per thread and reset for each block.
+class Inflater {
+public:
+    Inflater()
+    {
+        if (inflateInit(&m_zs) != Z_OK)
+            throw CompressionError("inflateInit failed");
+    }
+    ~Inflater() { inflateEnd(&m_zs); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    z_stream& fresh()
+    {
+        inflateReset(&m_zs);
+        return m_zs;
+    }
+
+private:
+    z_stream m_zs{};
+};
+
+} // namespace
 
 double CompressBlock(Bytes& block)
 {
     if (block.empty())
         return -1;
     const auto original = block.size();
-    uLongf bound = compressBound(static_cast<uLong>(original));
+    if (original > std::numeric_limits<std::uint32_t>::max()) // the length word could not say it
+        throw CompressionError("block of " + std::to_string(original) + " bytes too long");
+    const uLong bound = compressBound(static_cast<uLong>(original));
     Bytes out(4 + bound, '\0');
-    uLongf written = bound;
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data() + 4), &written,
-                             reinterpret_cast<const Bytef*>(block.data()), static_cast<uLong>(original),
-                             Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
+    thread_local Deflater deflater;
+    z_stream& zs = deflater.fresh();
+    zs.next_in = reinterpret_cast<Bytef*>(block.data());
+    zs.avail_in = static_cast<uInt>(original);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + 4);
+    zs.avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(&zs, Z_FINISH);
+    if (rc != Z_STREAM_END)
         throw CompressionError("compress failed: " + std::to_string(rc));
-    out.resize(4 + written);
+    out.resize(4 + zs.total_out);
     const auto n = static_cast<std::uint32_t>(original);
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
     block.swap(out);
@@ -39,9 +95,8 @@ void DecompressBlockInto(std::string_view block, Bytes& out)
     constexpr std::size_t kFirstChunk = 64 * 1024;
     out.resize(std::min<std::size_t>(declared, kFirstChunk));
 
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw CompressionError("inflateInit failed");
+    thread_local Inflater inflater;
+    z_stream& zs = inflater.fresh();
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data() + 4));
     zs.avail_in = static_cast<uInt>(block.size() - 4);
     zs.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -64,7 +119,6 @@ void DecompressBlockInto(std::string_view block, Bytes& out)
             rc = Z_DATA_ERROR;
     }
     const auto produced = zs.total_out;
-    inflateEnd(&zs);
     if (rc != Z_STREAM_END)
         throw CompressionError(std::string("inflate failed: ") + (zs.msg ? zs.msg : std::to_string(rc)));
     if (produced != declared)

@@ -151,15 +151,32 @@ void setField(TRecord& rec, const FieldDesc& f, const FieldValue& value)
     }
 }
 
+namespace {
+
+// No two fields share a name: in wire order (names sorted with bit 5 cleared, which folds letter case
+// and more) no two neighbours compare equal.
+bool namesDistinct(const RecordType& type)
+{
+    const auto& wire = type.wireOrder();
+    for (std::size_t i = 1; i < wire.size(); ++i)
+        if (!nameLess(wire[i - 1]->name, wire[i]->name)) return false;
+    return true;
+}
+
+} // namespace
+
 void copyByName(const TRecord& from, TRecord& to, const std::vector<std::string>& except)
 {
     const RecordType& src = from.recordType();
     const RecordType& dst = to.recordType();
+    // Between records of one class whose names all differ, every field is its own target: no lookup by
+    // name (a search through every field for each field) is needed.
+    const bool sameClass = &src == &dst && namesDistinct(src);
     for (const FieldDesc* f : src.wireOrder()) {
         const bool skipped = std::any_of(except.begin(), except.end(),
                                          [&](const std::string& n) { return sameName(n, f->name); });
         if (skipped) continue;
-        const FieldDesc* target = dst.find(f->name);
+        const FieldDesc* target = sameClass ? f : dst.find(f->name);
         if (!target)
             throw PropertyError("Unknown property: \"" + f->name + "\"");
         setField(to, *target, getField(from, *f));

@@ -1,6 +1,7 @@
 #include "core/Compression.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace zepora::core;
 
@@ -58,4 +59,41 @@ TEST(Compression, memoryFollowsWhatTheStreamHoldsNotWhatItDeclares)
     CompressBlock(block);
     DecompressBlockInto(block, out);
     EXPECT_EQ(out, large);
+}
+
+// The compressor is kept from block to block: each block must still come out as zlib's one-shot
+// compression makes it, whatever was compressed before it on the thread.
+TEST(Compression, reusedCompressorGivesTheOneShotBytes)
+{
+    Bytes large;
+    for (unsigned i = 0; i < 70000; ++i) large += static_cast<char>('a' + (i * 7919u) % 26);
+    for (const Bytes& plain : {Bytes("x"), large, Bytes(5000, '\0'), Bytes("SendOK\r\n"), large.substr(0, 999)}) {
+        uLongf n = compressBound(static_cast<uLong>(plain.size()));
+        Bytes expected(n, '\0');
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(expected.data()), &n, reinterpret_cast<const Bytef*>(plain.data()),
+                            static_cast<uLong>(plain.size()), Z_DEFAULT_COMPRESSION),
+                  Z_OK);
+        expected.resize(n);
+        Bytes block = plain;
+        CompressBlock(block);
+        EXPECT_EQ(block.substr(4), expected) << plain.size() << " bytes";
+    }
+}
+
+// The decompressor is kept too: a block that failed halfway leaves nothing behind for the next one.
+TEST(Compression, blockAfterADamagedOneInflatesWhole)
+{
+    Bytes large;
+    for (unsigned i = 0; i < 100000; ++i) large += static_cast<char>('a' + (i * 7919u) % 26);
+    Bytes good = large;
+    CompressBlock(good);
+    Bytes damaged = good;
+    damaged[damaged.size() / 2] ^= 0x55;
+    Bytes truncated = good.substr(0, good.size() / 2);
+    Bytes out;
+    for (const Bytes* bad : {&damaged, &truncated}) {
+        EXPECT_THROW(DecompressBlockInto(*bad, out), CompressionError);
+        DecompressBlockInto(good, out);
+        EXPECT_EQ(out, large);
+    }
 }

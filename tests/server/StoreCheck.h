@@ -20,19 +20,13 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zepora::dealer::testing {
 
 inline bool sameMoney(double a, double b) { return std::fabs(a - b) < 0.005; }
-
-inline std::int64_t counterValue(DealerStore& store, const char* name)
-{
-    SqlStatement st(store.db().handle(), "SELECT value FROM counters WHERE name = ?1");
-    st.bindBytes(1, name);
-    return st.step() ? st.columnInt(0) : 0;
-}
 
 inline std::int64_t number(const std::string& s)
 {
@@ -119,10 +113,26 @@ inline std::vector<std::string> storeProblems(DealerStore& store)
         maxBill = std::max(maxBill, number(h->CLOSEBILLID));
     }
     for (const auto& f : funds) maxFund = std::max<std::int64_t>(maxFund, f->FID);
-    if (counterValue(store, "bill") < maxBill) say("bill counter behind the numbers in use");
-    if (counterValue(store, "history") < maxHistory) say("history counter behind the rows");
-    if (counterValue(store, "fund") < maxFund) say("fund counter behind the rows");
+    std::map<std::string, std::int64_t> counters;
+    SqlStatement st(store.db().handle(), "SELECT name, value FROM counters");
+    while (st.step()) counters[st.columnBytes(0)] = st.columnInt(1);
+    if (counters["bill"] < maxBill) say("bill counter behind the numbers in use");
+    if (counters["history"] < maxHistory) say("history counter behind the rows");
+    if (counters["fund"] < maxFund) say("fund counter behind the rows");
     return out;
+}
+
+inline std::string accountLine(const model::TCustomerItem& c)
+{
+    return c.CustId + " balance " + std::to_string(c.Balance) + " prms " + std::to_string(c.Prms) + " password " +
+           c.password;
+}
+
+inline std::string billLine(const model::TCustBillItem& b)
+{
+    return b.BillId + " state " + std::to_string(b.State) + " closed " + std::to_string(b.CloseQty) + " stop " +
+           std::to_string(b.Stop) + " limit " + std::to_string(b.Limit) + " entry " + std::to_string(b.OpenPrice) +
+           " prms " + std::to_string(b.Prms);
 }
 
 // An account and its open and pending bills as an engine holds them, in a form two engines (one
@@ -132,13 +142,39 @@ inline std::string bookText(TradingEngine& e, const std::string& custId)
     model::TCustomerItem* c = e.customer(custId);
     if (!c) return "no account";
     e.recalcAccount(*c);
-    std::string out = c->CustId + " balance " + std::to_string(c->Balance) + " prms " + std::to_string(c->Prms) +
-                      " password " + c->password;
+    std::string out = accountLine(*c);
     for (int state : {1, 2})
-        for (const model::TCustBillItem* b : e.billsOf(custId, state, ""))
-            out += "\n" + b->BillId + " state " + std::to_string(b->State) + " closed " + std::to_string(b->CloseQty) +
-                   " stop " + std::to_string(b->Stop) + " limit " + std::to_string(b->Limit) + " entry " +
-                   std::to_string(b->OpenPrice) + " prms " + std::to_string(b->Prms);
+        for (const model::TCustBillItem* b : e.billsOf(custId, state, "")) out += "\n" + billLine(*b);
+    return out;
+}
+
+// The same texts read straight from the store's rows, filed as a start files them: an account is the
+// last row whose id matches (letter case aside), its bills the open and pending rows naming it, by id.
+inline std::vector<std::string> storedBookTexts(DealerStore& store, const std::vector<std::string>& custIds)
+{
+    std::map<std::string, std::unique_ptr<model::TCustomerItem>> accounts;
+    for (auto& c : store.customers().selectAll<model::TCustomerItem>()) {
+        const std::string key = upperKey(c->CustId);
+        accounts[key] = std::move(c);
+    }
+    std::map<std::string, std::map<std::string, std::unique_ptr<model::TCustBillItem>>> bills;
+    for (auto& b : store.bills().selectAll<model::TCustBillItem>("\"State\" IN (1, 2)")) {
+        const std::string key = upperKey(b->CustId), id = b->BillId;
+        bills[key][id] = std::move(b);
+    }
+    std::vector<std::string> out;
+    for (const std::string& id : custIds) {
+        const auto found = accounts.find(upperKey(id));
+        if (found == accounts.end()) {
+            out.push_back("no account");
+            continue;
+        }
+        std::string text = accountLine(*found->second);
+        for (int state : {1, 2})
+            for (const auto& [billId, b] : bills[found->first])
+                if (b->State == state) text += "\n" + billLine(*b);
+        out.push_back(text);
+    }
     return out;
 }
 

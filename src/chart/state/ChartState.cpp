@@ -2,10 +2,7 @@
 
 #include "chart/control/TGP.h"
 #include "chart/tabs/TfrmStockChart.h"
-#include "core/Gbk.h"
 #include "formula/paint/TGSPainter.h"
-
-#include <QJsonArray>
 
 #include <algorithm>
 
@@ -60,31 +57,6 @@ formula::paint::XXLine LoadDrawing(TfrmStockChart& frame, const SavedDrawing& d)
     return line;
 }
 
-namespace {
-
-QString text(const std::string& gbk)
-{
-    return QString::fromStdString(core::GbkToUtf8(gbk));
-}
-
-std::string gbk(const QJsonValue& v)
-{
-    return core::Utf8ToGbk(v.toString().toStdString());
-}
-
-QJsonObject anchorToJson(const DrawingAnchor& a)
-{
-    return {{"time", static_cast<qint64>(a.time)}, {"price", a.price}};
-}
-
-DrawingAnchor anchorFromJson(const QJsonValue& v)
-{
-    const QJsonObject o = v.toObject();
-    return {static_cast<std::int64_t>(o.value("time").toDouble()), o.value("price").toDouble()};
-}
-
-} // namespace
-
 int BarIndexAtTime(TfrmStockChart& frame, std::int64_t time)
 {
     model::TChartDataContainer& series = frame.Series();
@@ -127,55 +99,6 @@ void ApplyChartView(TfrmStockChart& frame, const ChartState& state)
     if (!state.followNewest && gp.BarCount() > 0)
         gp.SetLeftBar(std::min(BarIndexAtTime(frame, state.leftBarTime), gp.BarCount() - 1));
     gp.EndUpdate();
-}
-
-QJsonObject ChartStateToJson(const ChartState& s)
-{
-    QJsonArray indicators;
-    for (const std::string& name : s.indicators)
-        indicators.append(text(name));
-    QJsonArray drawings;
-    for (const SavedDrawing& d : s.drawings)
-        drawings.append(QJsonObject{{"kind", d.kind}, {"colour", static_cast<qint64>(d.colour)},
-                                    {"penWidth", d.penWidth}, {"fontSize", d.fontSize}, {"text", text(d.text)},
-                                    {"a", anchorToJson(d.a)}, {"b", anchorToJson(d.b)}, {"locked", d.locked}});
-    QJsonObject o{{"symbol", text(s.symbol)}, {"period", s.period}, {"candles", s.candles},
-                  {"indicators", indicators}, {"scale", s.scale}, {"followNewest", s.followNewest},
-                  {"crosshair", s.crosshair}, {"drawings", drawings}};
-    if (!s.followNewest)
-        o.insert("leftBarTime", static_cast<qint64>(s.leftBarTime));
-    return o;
-}
-
-bool ChartStateFromJson(const QJsonObject& o, ChartState& s)
-{
-    s = ChartState();
-    s.symbol = gbk(o.value("symbol"));
-    if (s.symbol.empty())
-        return false;
-    s.period = o.value("period").toInt(30);
-    s.candles = o.value("candles").toBool(true);
-    for (const QJsonValue& v : o.value("indicators").toArray())
-        if (v.isString() && !v.toString().isEmpty())
-            s.indicators.push_back(gbk(v));
-    s.scale = o.value("scale").toInt(7);
-    s.followNewest = o.value("followNewest").toBool(true);
-    s.leftBarTime = static_cast<std::int64_t>(o.value("leftBarTime").toDouble());
-    s.crosshair = o.value("crosshair").toBool(false);
-    for (const QJsonValue& v : o.value("drawings").toArray()) {
-        const QJsonObject d = v.toObject();
-        SavedDrawing line;
-        line.kind = d.value("kind").toInt(2);
-        line.colour = static_cast<std::uint32_t>(d.value("colour").toDouble(0xC0C0C0));
-        line.penWidth = std::clamp(d.value("penWidth").toInt(1), 1, 10);
-        line.fontSize = std::clamp(d.value("fontSize").toInt(9), 4, 72);
-        line.text = gbk(d.value("text"));
-        line.a = anchorFromJson(d.value("a"));
-        line.b = anchorFromJson(d.value("b"));
-        line.locked = d.value("locked").toBool();
-        s.drawings.push_back(line);
-    }
-    return true;
 }
 
 } // namespace zepora::chart
