@@ -141,7 +141,7 @@ void TGSPainter::drawCursor()
         double v = 0;
         row = seriesValue(m_engine.FindSeries("close"), CursorBar(), v) ? y(v) : -1;
     }
-    if (row >= l.top && row <= l.plotBottom()) {
+    if (row >= l.top && row <= l.plotBottom() && overlayHits(QRect(0, row - fm.height(), l.width, 2 * fm.height()))) {
         m_p->setPen(hairline(kSilver));
         m_p->drawLine(l.left, row, l.plotRight() - 1, row);
         const double v = ValueAt(row);
@@ -169,6 +169,8 @@ void TGSPainter::drawCursor()
     const int x = m_cursorRow == kCursorIsBar ? l.centre(bar) : m_cursorCol;
     m_p->setPen(hairline(inverse(background())));
     m_p->drawLine(x, l.top, x, l.plotBottom());
+    if (!overlayHits(QRect(0, l.height - 2 * fm.height(), l.width, 2 * fm.height())))
+        return;
     char buf[64];
     if (m_engine.Intraday()) {
         std::snprintf(buf, sizeof buf, "%s", intradayTimeText(bar).c_str());
