@@ -148,11 +148,15 @@ void TGSPainter::drawCursor()
         const QRect leftBox(0, row - fm.height() / 2, l.left - 1, fm.height());
         const QRect rightBox(l.plotRight() + 1, row - fm.height() / 2, l.right - 1, fm.height());
         m_p->setPen(hairline(Qt::white));
-        if (Settings.ShowLeft) {
+        // A text wider than its box runs out of it on both sides: by at most this, counted in the font's
+        // widest character (measuring the text costs what drawing it does).
+        const int most = static_cast<int>(m_format.text(v).size() + 1) * fm.maxWidth();
+        const int overflow = std::max(0, most - std::min(leftBox.width(), rightBox.width())) / 2 + 1;
+        if (Settings.ShowLeft && overlayHits(leftBox.adjusted(-overflow, 0, overflow, 0))) {
             m_p->fillRect(leftBox, Qt::blue);
             m_p->drawText(leftBox, Qt::AlignCenter, QString::fromStdString(m_format.text(v)));
         }
-        if (Settings.ShowRight) {
+        if (Settings.ShowRight && overlayHits(rightBox.adjusted(-overflow, 0, overflow, 0))) {
             m_p->fillRect(rightBox, Qt::blue);
             QString text = QString::fromStdString(m_format.text(v));
             const double pc = m_engine.PreviousClose;
