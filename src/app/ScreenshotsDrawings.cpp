@@ -129,11 +129,24 @@ bool ShootDrawings(chart::TLumChartXMng& charts, const QString& out, const QStri
     return ok;
 }
 
+namespace {
+
+// The period as a user picks it, by the tool bar's button: the chart's tab and the tool bar follow.
+void pickPeriod(chart::TLumChartXMng& charts, QWidget* window, int minutes)
+{
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->objectName().startsWith(QLatin1String("actChart_period_")) && a->data().toInt() == minutes)
+            return a->trigger();
+    charts.ChangePeriod(minutes);
+}
+
+} // namespace
+
 bool ShootMinuteChart(chart::TLumChartXMng& charts, QWidget* window, const QString& out, const QString& suffix)
 {
     chart::TfrmStockChart& frame = *charts.ActiveChart();
     const int period = frame.Period;
-    frame.SetPeriod(1);
+    pickPeriod(charts, window, 1);
     for (int waited = 0; !frame.Loaded && waited < 10000; waited += 100)
         settle(100);
     if (!frame.Loaded) {
@@ -144,7 +157,7 @@ bool ShootMinuteChart(chart::TLumChartXMng& charts, QWidget* window, const QStri
     frame.Chart->ZoomOut();
     settle(500);
     const bool ok = save(window->grab(), out + QStringLiteral("/chart-m1") + suffix + QStringLiteral(".png"));
-    frame.SetPeriod(period);
+    pickPeriod(charts, window, period);
     for (int waited = 0; !frame.Loaded && waited < 10000; waited += 100)
         settle(100);
     return ok;

@@ -2,7 +2,10 @@
 // move or a tick must give the very frame a whole repaint gives.
 #include "ChartFixture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <random>
 
 using namespace zepora;
 using namespace zepora::test;
@@ -116,4 +119,69 @@ TEST(ChartLayers, aLineAtTheLastValueAcrossThePaneIsRepaintedWhole)
     // The line of the last close moves across the whole pane, far left of the newest bar.
     c.tick(false, Chart::closeOf(399) - 3);
     expectSameAsWholeRepaint(c.gp, "the constant line moved");
+}
+
+// The five panes the chart opens with, fed random ticks (every fourth a new bar, some beyond the range)
+// under each state of the cursor; a few ticks are painted between comparisons so that what a partial
+// repaint leaves behind adds up. The board is painted again only when what it shows changed.
+TEST(ChartLayers, randomTicksUnderEachCursorMatchAWholeRepaint)
+{
+    enum Cursor { kAway, kOnLastBar, kNone, kKeyboard, kQuoteBetween };
+    const struct {
+        Cursor cursor;
+        bool boardEachTick; // else only a new bar brings the board again
+        const char* what;
+    } cases[] = {
+        {kAway, false, "the crosshair away from the newest bar"},
+        {kOnLastBar, true, "the crosshair on the newest bar"},
+        {kNone, false, "no crosshair"},
+        {kKeyboard, true, "the keyboard cursor on the newest bar"},
+        {kQuoteBetween, true, "a quote between the ticks"},
+    };
+    std::mt19937 random(26);
+    for (const auto& k : cases) {
+        ChartWithPanes c;
+        c.gp->AddIndicator("RSI", false);
+        c.gp->AddIndicator("CCI", true);
+        ASSERT_EQ(c.gp->TechWindows(), 5);
+        c.gp->setFocus();
+        c.gp->SetShowCursor(k.cursor != kNone);
+        c.gp->Render();
+        c.gp->SetShowHint(true);
+        const formula::paint::TGSPainter& price = c.gp->Painter(0);
+        if (k.cursor != kKeyboard)
+            moveTo(c.gp, QPoint(300, 150));
+        double close = Chart::closeOf(399);
+        std::uniform_real_distribution<double> step(-0.4, 0.4);
+        for (int i = 1; i <= 12; ++i) {
+            // Onto the newest bar again after a new bar moved the view.
+            if (k.cursor == kOnLastBar)
+                moveTo(c.gp, QPoint(price.Layout().centre(price.LastBar()), 150));
+            // Left puts the keyboard cursor on the bar before the newest, Right walks it on.
+            for (int keys = 0; k.cursor == kKeyboard && c.gp->CursorBar() != c.gp->BarCount() - 1 && keys < 3; ++keys) {
+                QKeyEvent press(QEvent::KeyPress, c.gp->CursorBar() < 0 ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
+                QCoreApplication::sendEvent(c.gp, &press);
+                c.gp->Image();
+            }
+            c.gp->Image();
+            if (k.cursor == kOnLastBar || k.cursor == kKeyboard) {
+                ASSERT_EQ(c.gp->CursorBar(), c.gp->BarCount() - 1) << k.what;
+            }
+            const TGP::PaintCounts before = c.gp->Counts();
+            const bool newBar = i % 4 == 0; // the view moves on: everything is painted again
+            close += i % 5 == 0 ? 30 * step(random) : step(random);
+            if (k.cursor == kQuoteBetween) {
+                model::TTickRec quote = c.gp->LastTick();
+                quote.Bid = close;
+                quote.Ask = close + 0.5;
+                c.gp->SetLastTick(quote);
+            }
+            c.tick(newBar, close);
+            c.gp->Image();
+            const TGP::PaintCounts after = c.gp->Counts();
+            EXPECT_EQ(after.boards - before.boards, k.boardEachTick || newBar ? 1 : 0) << k.what << ", tick " << i;
+            if (i % 3 == 0)
+                expectSameAsWholeRepaint(c.gp, k.what);
+        }
+    }
 }

@@ -177,11 +177,12 @@ public:
     // Paints everything into the image now (benchmarks, tests).
     void Render();
     // How the panes have been painted: pane pictures whole and in part (the newest bars after a tick),
-    // and frames that only laid the overlay anew (crosshair moves). For tests and benchmarks.
+    // frames that only laid the overlay anew (crosshair moves), and boards. For tests and benchmarks.
     struct PaintCounts {
         int wholePanes = 0;
         int partPanes = 0;
         int overlayFrames = 0;
+        int boards = 0; // the board painted with a frame
     };
     const PaintCounts& Counts() const { return m_counts; }
     // A price as the board shows it (FormatStr) and the colour of the quote boxes' prices by the tick's
@@ -336,7 +337,11 @@ private:
     PictureView pictureView(int width) const;
     void paintPanes(QPainter& p, int width);
     void paintOverlay(QPainter& p, int width);
-    void compose(const QRegion& changed);
+    void compose(const QRegion& changed, bool board = true);
+    void composeBars(QRegion changed, int from, bool boardDirty);
+    static int paneTextHeight();
+    QRegion lastPriceBand(int row) const;
+    QRegion legendRows() const;
     void copyPicture(const QRegion& region);
     void renderCursor();
     void forgetCursorOutside();
@@ -389,6 +394,7 @@ private:
     QImage m_image;   // the frame shown
     QImage m_picture; // the panes without their overlay
     QRegion m_cursorRegion;
+    int m_lastPriceRow = -1; // of the last frame
     bool m_keyboardShown = false;
     bool m_barsOnly = false; // since the last paint only bars from m_barsFrom on changed
     int m_barsFrom = 0;

@@ -196,6 +196,7 @@ void TGP::Render()
     m_dirty = false;
     m_cursorDirty = false;
     m_sincePaint.start();
+    const bool boardDirty = m_boardDirty;
     m_boardDirty = false;
     bool barsOnly = m_barsOnly;
     const int barsFrom = m_barsFrom;
@@ -235,7 +236,10 @@ void TGP::Render()
         else
             paintPanes(p, W);
     }
-    compose(barsOnly ? changed | m_cursorRegion | cursorRegion() : QRegion());
+    if (barsOnly)
+        composeBars(changed, barsFrom, boardDirty);
+    else
+        compose(QRegion());
     m_newestShown = m_view.leftBar + m_visibleBars >= count;
     EndVisibleRange(m_view);
 }
@@ -257,7 +261,23 @@ void TGP::renderCursor()
     compose(cursorRegion() | m_cursorRegion);
 }
 
-void TGP::compose(const QRegion& changed)
+// After a tick: the strips the panes painted again, the last price line where it was and where it is, and
+// the legends and the board only when they show a bar that changed.
+void TGP::composeBars(QRegion changed, int from, bool boardDirty)
+{
+    if (CursorY == kKeyboardCursor) // its row is the close of its bar: it may move with the tick
+        return compose(changed | m_cursorRegion | cursorRegion());
+    const int W = PanesWidth();
+    changed += lastPriceBand(m_lastPriceRow);
+    changed += lastPriceBand(m_panes[0]->painter.LastPriceRow());
+    bool legends = false;
+    forShownPanes(W, [&](Pane& pane, const QRect&) { legends = legends || pane.painter.LegendBar() >= from; });
+    if (legends)
+        changed += legendRows();
+    compose(changed, boardDirty || CursorBar() >= from);
+}
+
+void TGP::compose(const QRegion& changed, bool board)
 {
     const bool whole = changed.isEmpty();
     const int W = PanesWidth();
@@ -267,11 +287,14 @@ void TGP::compose(const QRegion& changed)
         p.setClipRegion(changed);
     paintOverlay(p, W);
     m_cursorRegion = cursorRegion();
+    m_lastPriceRow = m_props.TechWindows > 0 ? m_panes[0]->painter.LastPriceRow() : -1;
     m_keyboardShown = CursorY == kKeyboardCursor;
     p.setClipping(false);
-    if (m_props.ShowBoard)
+    if (m_props.ShowBoard && board) {
         paintBoard(p, QRect(W, 0, m_props.BoradWidth, height()));
-    m_boardDirty = false;
+        m_boardDirty = false;
+        ++m_counts.boards;
+    }
     raiseKLineEvent();
     if (!whole)
         p.setClipRegion(changed);
@@ -340,26 +363,47 @@ void TGP::paintOverlay(QPainter& p, int width)
     });
 }
 
-QRegion TGP::cursorRegion() const
+int TGP::paneTextHeight()
 {
-    const int W = PanesWidth();
-    const int th = QFontMetrics(formula::paint::TGSPainter::PaneFont()).height();
-    const bool cursor = CursorX >= 0 && CursorY >= 0;
-    // The time box is centred on the cursor, held inside the pane, and never wider than this.
-    constexpr int kTimeBox = 160;
+    return QFontMetrics(formula::paint::TGSPainter::PaneFont()).height();
+}
+
+QRegion TGP::lastPriceBand(int row) const
+{
+    const int th = paneTextHeight();
+    return row >= 0 ? QRegion(0, row - th / 2 - 2, PanesWidth(), th + 4) : QRegion();
+}
+
+QRegion TGP::legendRows() const
+{
     QRegion r;
     int y = 0;
     for (int i = 0; i < m_props.TechWindows; ++i) {
         const Pane& pane = *m_panes[static_cast<size_t>(i)];
-        if (pane.height > 0) {
-            r += QRect(0, y, W, pane.painter.Layout().top + 1); // the legend
-            if (cursor)
-                r += QRect(CursorX - kTimeBox, y + pane.height - th - 3, 2 * kTimeBox, th + 3);
-        }
+        if (pane.height > 0)
+            r += QRect(0, y, PanesWidth(), pane.painter.Layout().top + 1);
         y += pane.height;
     }
-    if (const int row = m_panes[0]->painter.LastPriceRow(); row >= 0 && m_props.TechWindows > 0)
-        r += QRect(0, row - th / 2 - 2, W, th + 4);
+    return r;
+}
+
+QRegion TGP::cursorRegion() const
+{
+    const int W = PanesWidth();
+    const int th = paneTextHeight();
+    const bool cursor = CursorX >= 0 && CursorY >= 0;
+    // The time box is centred on the cursor, held inside the pane, and never wider than this.
+    constexpr int kTimeBox = 160;
+    QRegion r = legendRows();
+    int y = 0;
+    for (int i = 0; i < m_props.TechWindows; ++i) {
+        const Pane& pane = *m_panes[static_cast<size_t>(i)];
+        if (pane.height > 0 && cursor)
+            r += QRect(CursorX - kTimeBox, y + pane.height - th - 3, 2 * kTimeBox, th + 3);
+        y += pane.height;
+    }
+    if (m_props.TechWindows > 0)
+        r += lastPriceBand(m_panes[0]->painter.LastPriceRow());
     if (cursor) {
         r += QRect(CursorX - 1, 0, 3, height());
         r += QRect(0, CursorY - th / 2 - 3, W, th + 6);

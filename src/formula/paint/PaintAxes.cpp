@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,9 +55,10 @@ void TGSPainter::drawValueAxis()
         const int base = std::max(yj - 6, l.top + fm.ascent() - fm.descent());
         m_p->setFont(gridFont);
         m_p->setPen(hairline(lineColour));
-        if (Settings.ShowLeft)
+        const int textTop = base - fm.ascent() - 1;
+        if (Settings.ShowLeft && pictureHits(QRect(0, textTop, l.left, fm.height() + 2)))
             m_p->drawText(l.left - 4 - fm.horizontalAdvance(text), base, text);
-        if (Settings.ShowRight)
+        if (Settings.ShowRight && pictureHits(QRect(l.plotRight(), textTop, m_pane.width(), fm.height() + 2)))
             m_p->drawText(l.plotRight() + 6, base, text);
     }
     if (m_format.multiplier > 1 && (Settings.ShowLeft || Settings.ShowRight)) {
@@ -74,7 +76,8 @@ void TGSPainter::drawLastPrice()
 {
     const int yv = LastPriceRow();
     double v = 0;
-    if (yv < 0 || !seriesValue(m_engine.FindSeries("close"), m_layout.last, v))
+    if (yv < 0 || !seriesValue(m_engine.FindSeries("close"), m_layout.last, v) ||
+        !overlayHits(QRect(0, yv - m_th, m_pane.width(), 2 * m_th)))
         return;
     m_p->setPen(hairline(QColor(192, 192, 192)));
     m_p->drawLine(m_layout.left, yv, m_layout.plotRight() - 1, yv);
@@ -116,13 +119,21 @@ void TGSPainter::drawDateAxis()
         }
     }
     const int count = time ? std::min(date->count(), time->count()) : date->count();
-    const auto labels =
-        dateAxisLabels(l, date->values(), time ? time->values() : nullptr, count, Settings.ZhouQi,
-                       [&fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); });
-    for (const TDateLabel& label : labels) {
-        if (label.x + label.width < m_limit.left())
-            continue;
+    double lastDate = 0, lastTime = 0;
+    seriesValue(date, l.last, lastDate);
+    seriesValue(time, l.last, lastTime);
+    const DateAxisKey key{l.first, l.last, l.left, l.pw, count, l.t, lastDate, lastTime, Settings.ZhouQi};
+    // A picture of a part follows a tick on the newest bar, which leaves the bars before it alone.
+    if (m_limit == m_pane || !(key == m_dateKey)) {
+        m_dateLabels = dateAxisLabels(
+            l, date->values(), time ? time->values() : nullptr, count, Settings.ZhouQi,
+            [&fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); });
+        m_dateKey = key;
+    }
+    for (const TDateLabel& label : m_dateLabels) {
         const int x = l.centre(label.bar);
+        if (label.x + label.width < m_limit.left() || std::min(label.x, x) > m_limit.right())
+            continue;
         m_p->setPen(hairline(lineColour));
         m_p->drawLine(x, yb, x, yb + 5);
         m_p->setPen(hairline(label.major ? QColor(Qt::white) : QColor(192, 192, 192)));

@@ -141,18 +141,22 @@ void TGSPainter::drawCursor()
         double v = 0;
         row = seriesValue(m_engine.FindSeries("close"), CursorBar(), v) ? y(v) : -1;
     }
-    if (row >= l.top && row <= l.plotBottom()) {
+    if (row >= l.top && row <= l.plotBottom() && overlayHits(QRect(0, row - fm.height(), l.width, 2 * fm.height()))) {
         m_p->setPen(hairline(kSilver));
         m_p->drawLine(l.left, row, l.plotRight() - 1, row);
         const double v = ValueAt(row);
         const QRect leftBox(0, row - fm.height() / 2, l.left - 1, fm.height());
         const QRect rightBox(l.plotRight() + 1, row - fm.height() / 2, l.right - 1, fm.height());
         m_p->setPen(hairline(Qt::white));
-        if (Settings.ShowLeft) {
+        // A text wider than its box runs out of it on both sides: by at most this, counted in the font's
+        // widest character (measuring the text costs what drawing it does).
+        const int most = static_cast<int>(m_format.text(v).size() + 1) * fm.maxWidth();
+        const int overflow = std::max(0, most - std::min(leftBox.width(), rightBox.width())) / 2 + 1;
+        if (Settings.ShowLeft && overlayHits(leftBox.adjusted(-overflow, 0, overflow, 0))) {
             m_p->fillRect(leftBox, Qt::blue);
             m_p->drawText(leftBox, Qt::AlignCenter, QString::fromStdString(m_format.text(v)));
         }
-        if (Settings.ShowRight) {
+        if (Settings.ShowRight && overlayHits(rightBox.adjusted(-overflow, 0, overflow, 0))) {
             m_p->fillRect(rightBox, Qt::blue);
             QString text = QString::fromStdString(m_format.text(v));
             const double pc = m_engine.PreviousClose;
@@ -169,6 +173,8 @@ void TGSPainter::drawCursor()
     const int x = m_cursorRow == kCursorIsBar ? l.centre(bar) : m_cursorCol;
     m_p->setPen(hairline(inverse(background())));
     m_p->drawLine(x, l.top, x, l.plotBottom());
+    if (!overlayHits(QRect(0, l.height - 2 * fm.height(), l.width, 2 * fm.height())))
+        return;
     char buf[64];
     if (m_engine.Intraday()) {
         std::snprintf(buf, sizeof buf, "%s", intradayTimeText(bar).c_str());

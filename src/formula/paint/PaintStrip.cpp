@@ -50,11 +50,25 @@ int TGSPainter::peakLabelWidth() const
 {
     if (!Settings.ShowHighLow || !m_priceBars)
         return 0;
+    if (m_peakWidth >= 0 && m_peakWidthMax == m_range.max && m_peakWidthMin == m_range.min)
+        return m_peakWidth;
     QFont font = PaneFont();
     font.setPointSize(12);
     const QFontMetrics fm(font);
     auto width = [&fm](double v) { return fm.horizontalAdvance(QString::fromStdString(text::formatFixed(v, 2))); };
-    return std::max(width(m_range.max), width(m_range.min));
+    m_peakWidthMax = m_range.max;
+    m_peakWidthMin = m_range.min;
+    m_peakWidth = std::max(width(m_range.max), width(m_range.min));
+    return m_peakWidth;
+}
+
+bool TGSPainter::drawsWithinPlot() const
+{
+    // What these draw for a bar stays within its column; a text or an icon may run past the plot.
+    static const char* const kWithin[] = {"syline", "drawkline", "stickline", "volstick", "colorstick"};
+    return std::all_of(m_entries.begin(), m_entries.end(), [](const TDrawEntry& e) {
+        return std::any_of(std::begin(kWithin), std::end(kWithin), [&e](const char* k) { return e.kind == k; });
+    });
 }
 
 QRect TGSPainter::ChangedPart(const QRect& area, int firstBar, double barSpacing, int fromBar) const
@@ -92,7 +106,9 @@ QRect TGSPainter::ChangedPart(const QRect& area, int firstBar, double barSpacing
             return {};
     }
     const int x0 = std::max(0, std::min(l.x(from), l.plotRight() - peakLabelWidth()) - 2);
-    return QRect(area.left() + x0, area.top(), area.width() - x0, area.height());
+    // The value axis right of the plot shows the same range: it stays unless something may reach it.
+    const int right = drawsWithinPlot() ? std::max(x0, l.plotRight()) : area.width();
+    return QRect(area.left() + x0, area.top(), right - x0, area.height());
 }
 
 int TGSPainter::LastPriceRow() const

@@ -201,12 +201,10 @@ void TGSPainter::PaintOverlay(QPainter& p, const QRect& area, int cursorRow, int
     m_p = &p;
     // Within whatever the caller clips to: a chart repaints only what the cursor changed.
     p.setClipRect(m_pane, Qt::IntersectClip);
+    m_overlayClip = p.clipRegion();
     p.setFont(PaneFont());
     if (!m_empty) {
-        int legendX = m_legendX;
-        for (const TDrawEntry& e : m_entries)
-            if (e.kind != "drawkline")
-                legendX = drawLegend(e, legendX);
+        drawLegends();
         drawLastPrice();
         drawCursor();
     }
@@ -242,24 +240,55 @@ void TGSPainter::drawTitle()
         text += " " + fromGbk(upper(m_engine.TechName())) + " ";
     m_p->setPen(hairline(inverse(background())));
     const QFontMetrics fm = m_p->fontMetrics();
-    m_p->drawText(m_layout.left + 2, 2 + fm.ascent(), text);
-    m_legendX = m_layout.left + 2 + fm.horizontalAdvance(text) + 3;
+    if (text != m_titleText) {
+        m_titleText = text;
+        m_titleWidth = fm.horizontalAdvance(text);
+    }
+    if (pictureHits(QRect(m_layout.left, 0, m_titleWidth + 4, fm.height() + 4)))
+        m_p->drawText(m_layout.left + 2, 2 + fm.ascent(), text);
+    m_legendX = m_layout.left + 2 + m_titleWidth + 3;
 }
 
-int TGSPainter::drawLegend(const TDrawEntry& e, int x)
+int TGSPainter::LegendBar() const
 {
-    if (!Settings.ShowTitle || e.args.empty())
-        return x;
-    const Tbian* s = series(e.args[0]);
-    if (!s)
-        return x;
-    int bar = Settings.ShowCursor ? CursorBar() : -1;
-    if (bar < 0)
-        bar = m_layout.last;
-    if (bar < 0 || bar >= s->count())
-        return x;
-    const double v = (*s)[bar];
-    const QString text = fromGbk(upper(e.args[0])) + ":" + QString::fromStdString(m_format.text(v));
+    const int bar = Settings.ShowCursor ? CursorBar() : -1;
+    return bar < 0 ? m_layout.last : bar;
+}
+
+std::vector<QString> TGSPainter::legendTexts() const
+{
+    std::vector<QString> texts;
+    const int bar = LegendBar();
+    for (const TDrawEntry& e : m_entries) {
+        const Tbian* s = e.kind == "drawkline" || e.args.empty() ? nullptr : series(e.args[0]);
+        if (!Settings.ShowTitle || !s || bar < 0 || bar >= s->count())
+            texts.emplace_back();
+        else
+            texts.push_back(fromGbk(upper(e.args[0])) + ":" + QString::fromStdString(m_format.text((*s)[bar])));
+    }
+    return texts;
+}
+
+void TGSPainter::drawLegends()
+{
+    std::vector<QString> texts = legendTexts();
+    // The same texts from the same place cover what they covered: only that much of the title row counts.
+    const bool same = texts == m_legendTexts && m_legendX == m_legendStart;
+    const int left = same ? m_legendX : 0;
+    const int right = same ? m_legendEnd + 2 : m_pane.width();
+    if (!overlayHits(QRect(left, 0, right - left, m_layout.top + m_th + 4)))
+        return;
+    int x = m_legendX;
+    for (size_t k = 0; k < m_entries.size(); ++k)
+        if (!texts[k].isEmpty())
+            x = drawLegend(m_entries[k], texts[k], x);
+    m_legendTexts = std::move(texts);
+    m_legendStart = m_legendX;
+    m_legendEnd = x;
+}
+
+int TGSPainter::drawLegend(const TDrawEntry& e, const QString& text, int x)
+{
     const TLineStyle style = parseStyle(m_engine, e.style);
     m_p->setPen(hairline(fromBgr(style.colour)));
     const QFontMetrics fm = m_p->fontMetrics();

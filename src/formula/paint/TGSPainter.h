@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formula/paint/DateAxis.h"
 #include "formula/paint/LineGeometry.h"
 #include "formula/paint/PaneLayout.h"
 #include "formula/paint/PaneSettings.h"
@@ -10,6 +11,8 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
+#include <QString>
 
 #include <string>
 #include <utility>
@@ -62,6 +65,8 @@ public:
     QRect ChangedPart(const QRect& area, int firstBar, double barSpacing, int fromBar) const;
     // The row of the last price line in the pane, -1 when it is not drawn.
     int LastPriceRow() const;
+    // The bar whose values the legend of the last overlay shows (under the cursor, else the newest).
+    int LegendBar() const;
 
     // ---- read back by the chart after a paint
     QRect PlotRect() const;
@@ -105,7 +110,13 @@ private:
     // PaintStrip.cpp
     std::vector<std::vector<double>> drawnValues() const;
     int peakLabelWidth() const;
+    // Everything right of the plot (the value axis) stays when the drawing list draws only within it.
+    bool drawsWithinPlot() const;
     void drawActiveMark();
+    // Whether a rectangle of the pane meets what the overlay being painted may change: work on
+    // things wholly clipped away is skipped (their text is the costly part).
+    bool overlayHits(const QRect& r) const { return m_overlayClip.intersects(r); }
+    bool pictureHits(const QRect& r) const { return m_limit.intersects(r); }
 
     // PaintAxes.cpp
     void drawFrame();
@@ -113,8 +124,11 @@ private:
     void drawDateAxis();
     void drawLastPrice();
     void drawTitle();
+    // The legend items' texts, empty for an entry without one.
+    std::vector<QString> legendTexts() const;
+    void drawLegends();
     // Returns where the next legend item starts.
-    int drawLegend(const TDrawEntry& entry, int x);
+    int drawLegend(const TDrawEntry& entry, const QString& text, int x);
     // PaintEntries.cpp
     void drawEntry(const TDrawEntry& entry);
     void drawKLine(const TDrawEntry& e);
@@ -158,6 +172,27 @@ private:
     std::pair<int, int> m_extremes{-1, -1};
     std::vector<std::vector<double>> m_drawn; // the visible values the picture drew, by scaled series
     bool m_priceBars = false;
+    QRegion m_overlayClip; // in the pane's coordinates
+    // The title's width for its text (the legend starts after it), kept while the text stays.
+    QString m_titleText;
+    int m_titleWidth = 0;
+    // The legend as the last overlay drew it, and where it ended.
+    std::vector<QString> m_legendTexts;
+    int m_legendStart = -1;
+    int m_legendEnd = 0;
+    // The date axis labels of the last picture and what they were laid out for; a picture of a part
+    // (the newest bars after a tick) reuses them when the view and the newest bars' times are the same.
+    struct DateAxisKey {
+        int first = 0, last = -1, left = 0, pw = 0, count = 0;
+        double t = 0, lastDate = 0, lastTime = 0;
+        TWeekStyle period{};
+        bool operator==(const DateAxisKey&) const = default;
+    };
+    DateAxisKey m_dateKey;
+    std::vector<TDateLabel> m_dateLabels;
+    // peakLabelWidth for the value range it was measured for.
+    mutable double m_peakWidthMax = 0, m_peakWidthMin = 0;
+    mutable int m_peakWidth = -1;
 };
 
 } // namespace zepora::formula::paint
