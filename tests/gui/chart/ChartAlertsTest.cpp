@@ -205,7 +205,8 @@ TEST(ChartAlerts, theQuoteBoardsItemOpensTheDialogWithTheRowsSymbolAndPrice)
     QString symbol, price;
     d.w->AlertPage->RunDialog = [&](QDialog& dialog) {
         auto& a = static_cast<ui::AlertDialog&>(dialog);
-        symbol = a.symbolBox()->currentText();
+        // The box shows the product's name and keeps its symbol as the item's data.
+        symbol = QString::fromLatin1(a.symbolBox()->currentData().toByteArray());
         price = a.priceEdit()->text();
         return QDialog::Rejected;
     };
