@@ -92,8 +92,11 @@ bool FromJson(const QJsonObject& o, model::PriceAlert& a, std::string& error)
     a.RepeatMinutes = o.value("repeatMinutes").toInt(0);
     a.Sound = o.value("sound").toBool(false);
     a.Formula = o.value("formula").toString().toStdString();
-    a.Period = o.value("period").toInt(0);
-    a.EveryTick = o.value("everyTick").toBool(false);
+    // A formula's period and timing mean nothing to a price alert, and it is written without them.
+    if (a.IsFormula()) {
+        a.Period = o.value("period").toInt(0);
+        a.EveryTick = o.value("everyTick").toBool(false);
+    }
     const bool names = readName(o, "side", "bid", model::ParseSide, a.Side) &&
                        readName(o, "condition", "", model::ParseCondition, a.Condition) &&
                        readName(o, "state", "active", model::ParseState, a.State);

@@ -131,6 +131,22 @@ TEST(PriceAlertFile, refusesFilesThatDoNotMakeSense)
     }
 }
 
+// Found by fuzzing: a hand-edited price alert carrying a formula's period read differently once written.
+TEST(PriceAlertFile, aPriceAlertReadsBackTheSameWhateverFormulaKeysItCarries)
+{
+    const std::string json = R"({"version":1,"alerts":[{"id":3,"symbol":"GOLD","condition":"above","price":1,)"
+                             R"("period":15,"everyTick":true}]})";
+    std::vector<PriceAlert> first, again;
+    std::string error;
+    ASSERT_TRUE(session::PriceAlertFile::Decode(json, first, error)) << error;
+    ASSERT_TRUE(session::PriceAlertFile::Decode(session::PriceAlertFile::Encode(first), again, error)) << error;
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(first[0].Period, again[0].Period);
+    EXPECT_EQ(first[0].EveryTick, again[0].EveryTick);
+    EXPECT_TRUE(first[0] == again[0]);
+}
+
 TEST_F(ServiceFixture, anotherProgramsChangeIsReloadedAndOwnWritesAreNot)
 {
     session::PriceAlertService s(ticks);
