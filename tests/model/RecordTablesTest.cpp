@@ -192,7 +192,7 @@ TEST(RecordTables, tickRecordIs45PackedBytes)
 
     const TTickRec back = TTickRec::FromBytes(raw);
     EXPECT_EQ(back.SymbolText(), "XAUUSD");
-    EXPECT_EQ(back.Ask, 2.5);
+    EXPECT_EQ(double{back.Ask}, 2.5); // a packed field, read by value
 
     t.SetSymbol("ABCDEFGHIJ"); // a full 8-byte symbol has no terminator
     EXPECT_EQ(t.SymbolText(), "ABCDEFGH");

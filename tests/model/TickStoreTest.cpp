@@ -86,10 +86,10 @@ TEST_F(TickStore, keepsThirtyTicksAndTheNewestLast)
     ASSERT_TRUE(store.FindSymbol("EURUSD", item));
     const auto history = item->History();
     ASSERT_EQ(history.size(), 30u);
-    EXPECT_EQ(history.front().Bid, 2); // the first tick was dropped
+    EXPECT_EQ(double{history.front().Bid}, 2); // the first tick was dropped (a packed field, read by value)
     TTickRec last;
     ASSERT_TRUE(store.GetLastTick("EURUSD", last));
-    EXPECT_EQ(last.Bid, 31);
+    EXPECT_EQ(double{last.Bid}, 31);
     EXPECT_FALSE(store.GetLastTick("XAUUSD", last)); // registered, no tick yet
     EXPECT_FALSE(store.GetLastTick("NOPE", last));
 }

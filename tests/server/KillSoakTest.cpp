@@ -1,6 +1,6 @@
 // The real dealer with a fast-moving market and clients placing orders with close stops, take-profits and
 // pending entries, so that triggers fire all the time, killed with SIGKILL at a random moment (every
-// other time just after a price jump that fires many of them) and restarted, ten times. After every kill the store must pass the consistency rules of StoreCheck.h,
+// other time just after a price jump that fires many of them) and restarted, ten times (more in a slow build). After every kill the store must pass the consistency rules of StoreCheck.h,
 // and the restarted dealer must answer with the balances the store holds.
 #include "DealerRun.h"
 #include "StoreCheck.h"
@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 using namespace zepora;
 using namespace zepora::dealer;
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kRounds = 10;
 constexpr int kTraders = 5;
+// An order not answered within this is taken as lost, and its trader goes on.
+constexpr qint64 kAnswerMs = 1000;
 
 std::string account(int k) { return "DEMO" + std::to_string(k + 1); }
 
@@ -47,14 +51,15 @@ std::unique_ptr<TradingClient> signIn(quint16 port, const std::string& id)
 
 // One random request near the market: a market order with a stop and a take-profit a few steps
 // away, a pending entry just beyond the minimum distance, or, now and then, closing everything.
-void trade(TradingClient& c, const std::string& id, double bid, std::mt19937& rng)
+// True when the request sent is an order, which the dealer answers with a trade result.
+bool trade(TradingClient& c, const std::string& id, double bid, std::mt19937& rng)
 {
     std::uniform_int_distribution<int> kind(0, 9), side(0, 1), qty(1, 5);
     std::uniform_real_distribution<double> away(0.15, 3.0);
     const int k = kind(rng);
     if (k == 9) {
         c.post(5307, id);
-        return;
+        return false;
     }
     TCustBillItem b;
     b.CustId = id;
@@ -76,7 +81,7 @@ void trade(TradingClient& c, const std::string& id, double bid, std::mt19937& rn
     }
     std::string payload;
     serial::encodeRecord(b, payload);
-    c.post(5301, payload);
+    return c.post(5301, payload);
 }
 
 struct Counts {
@@ -120,7 +125,11 @@ TEST(DealerKillSoak, storeStaysConsistentThroughTenKills)
     std::mt19937 rng(4711);
     std::uniform_int_distribution<int> killAfterMs(300, 2000);
     Counts total;
-    for (int round = 0; round < kRounds; ++round) {
+    // A slow build (sanitizers, a busy machine) fires fewer triggers per round: it gets more rounds, up
+    // to three times as many, until as many triggers and fills as a plain build's ten rounds have happened.
+    const auto enough = [&] { return total.triggered > 50 && total.filled > 10; };
+    int round = 0;
+    for (; round < kRounds || (round < 3 * kRounds && !enough()); ++round) {
         DealerRun dealer;
         // The test walks the market itself through the operator's price command (the same path as the
         // dealer's own market step), so no trigger fires while the balances are compared.
@@ -146,6 +155,11 @@ TEST(DealerKillSoak, storeStaysConsistentThroughTenKills)
             std::snprintf(line, sizeof line, "price XAUUSD %.2f\n", bid);
             dealer.proc.write(line);
         };
+        // When each trader's last order was sent and not yet answered (0 when answered). A trader waits
+        // for the answer before the next, so that its levels are near the price the dealer has reached: a
+        // dealer slower than the driver (a sanitizer build) would otherwise be fed orders from a market it
+        // has long left, refuse most of them and leave few stops and take-profits to fire.
+        std::vector<qint64> awaiting(kTraders, 0);
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             // Every quarter of a second a jump crosses the stops and take-profits of many bills at once.
@@ -154,8 +168,12 @@ TEST(DealerKillSoak, storeStaysConsistentThroughTenKills)
             movePrice(jump ? (++jumps % 2 ? 4.0 : -4.0) : step(rng));
             for (int k = 0; k < kTraders; ++k) {
                 TradingClient& c = *traders[static_cast<std::size_t>(k)];
+                qint64& sent = awaiting[static_cast<std::size_t>(k)];
+                for (const Frame& f : c.pushes)
+                    if (f.command == 5302 || f.command == 5303) sent = 0;
                 c.pushes.clear();
-                trade(c, account(k), bid, rng);
+                if (sent && roundClock.elapsed() - sent < kAnswerMs) continue;
+                sent = trade(c, account(k), bid, rng) ? std::max<qint64>(roundClock.elapsed(), 1) : 0;
             }
         });
         driver.start(5);
@@ -189,7 +207,7 @@ TEST(DealerKillSoak, storeStaysConsistentThroughTenKills)
     }
     std::printf("kill soak: %d kills, %lld closes in the history (%lld by a stop or take-profit), %lld pending "
                 "orders filled\n",
-                kRounds, static_cast<long long>(total.history), static_cast<long long>(total.triggered),
+                round, static_cast<long long>(total.history), static_cast<long long>(total.triggered),
                 static_cast<long long>(total.filled));
     EXPECT_GT(total.triggered, 50) << "too few triggers fired for the kills to meet them";
     EXPECT_GT(total.filled, 10);

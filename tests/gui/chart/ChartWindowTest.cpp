@@ -287,11 +287,14 @@ TEST(ChartWindow, theTimeShareViewShowsTheDaysMinutesAndTheTicksFed)
     const double base = product.Bid > 0 ? product.Bid : 100.0;
     const double unit = std::pow(10.0, -product.Digit);
     std::int64_t firstTime = 0;
+    // The tick record is packed: its doubles are read by value, never bound to a reference (as the
+    // comparison macros would) at an address that may be misaligned.
+    const auto lastBid = [&]() -> double { return gp.LastTick().Bid; };
     auto feed = [&](double steps) {
         const double bid = base + steps * unit;
         const QString price = QString::number(bid, 'f', product.Digit);
         ASSERT_TRUE(s.dealer->command(QStringLiteral("price %1 %2").arg(QString::fromStdString(f.ChartSymbol), price)));
-        ASSERT_TRUE(test::waitFor([&] { return std::abs(gp.LastTick().Bid - price.toDouble()) < unit / 2; }, 5000));
+        ASSERT_TRUE(test::waitFor([&] { return std::abs(lastBid() - price.toDouble()) < unit / 2; }, 5000));
         if (!firstTime) firstTime = gp.LastTick().Time;
     };
     feed(10);
@@ -303,10 +306,10 @@ TEST(ChartWindow, theTimeShareViewShowsTheDaysMinutesAndTheTicksFed)
     const model::TimeShareDay& day = gp.TimeShare();
     ASSERT_TRUE(test::waitFor([&] { return day.Loaded(); }, 10000));
     for (double steps : {30.0, 15.0, 25.0}) feed(steps);
-    ASSERT_TRUE(test::waitFor([&] { return !day.Empty() && day.Close(day.Last()) == gp.LastTick().Bid; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return !day.Empty() && day.Close(day.Last()) == lastBid(); }, 5000));
 
     // The line ends at the last tick's price; the average is the mean of the minute closes.
-    EXPECT_EQ(day.Close(day.Last()), gp.LastTick().Bid);
+    EXPECT_EQ(day.Close(day.Last()), lastBid());
     double sum = 0;
     for (int m = day.First(); m <= day.Last(); ++m) sum += day.Close(m);
     EXPECT_NEAR(day.Average(day.Last()), sum / (day.Last() - day.First() + 1), 1e-9);
@@ -342,7 +345,7 @@ TEST(ChartWindow, theTimeShareViewShowsTheDaysMinutesAndTheTicksFed)
     gp.setFocus();
     QTest::keyClick(&gp, Qt::Key_F5);
     ASSERT_TRUE(test::waitFor([&] { return day.Loaded(); }, 10000));
-    EXPECT_EQ(day.Close(day.Last()), gp.LastTick().Bid);
+    EXPECT_EQ(day.Close(day.Last()), lastBid());
     QTest::keyClick(&gp, Qt::Key_F5);
     EXPECT_FALSE(gp.Props().ShowFs);
     EXPECT_FALSE(c.w.actChart_TimeShare->isChecked());
