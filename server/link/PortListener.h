@@ -31,11 +31,14 @@ public:
 private:
     void onNewConnection();
     void onAcceptError(QAbstractSocket::SocketError error);
+    void pause(const std::string& why);
+    void resume();
 
     std::string m_name;
     SocketHandler m_onSocket;
     QTcpServer m_server;
     QTimer m_resume;
+    QTimer m_probe;
     bool m_failing = false;
 };
 
