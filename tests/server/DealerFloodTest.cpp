@@ -67,6 +67,18 @@ TEST(DealerFlood, descriptorsRunningOutPausesAcceptingWithoutSpinningAndResumes)
     dealer.fdLimit = 40;
     ASSERT_TRUE(dealer.start(":memory:", {"--tick-interval", "20"})) << dealer.errors();
     ASSERT_NE(dealer.newsPort, 0);
+    // One news request answered and closed first. Besides showing the port serves, it lets a sanitizer
+    // build check the news connection's types while descriptors are free: its runtime needs a pipe to
+    // read an object's type the first time, and without one reports a live object as a bad one.
+    QTcpSocket warmUp;
+    warmUp.connectToHost(QHostAddress::LocalHost, dealer.newsPort);
+    warmUp.write("GET /none HTTP/1.0\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(waitFor([&] {
+        answer += warmUp.readAll();
+        return warmUp.state() == QAbstractSocket::UnconnectedState;
+    }, 5000));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << answer.toStdString();
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int i = 0; i < 120; ++i) {
         flood.push_back(std::make_unique<QTcpSocket>());
