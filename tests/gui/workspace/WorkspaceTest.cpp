@@ -110,6 +110,15 @@ struct Window {
     QStringList messages;
 };
 
+// Puts a workspace file in place as another program (or an older version) would have left it.
+bool writeWorkspace(Window& w, const QJsonObject& workspace)
+{
+    const QString path = QString::fromStdString(w.keeper->FilePath());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(workspace).toJson()) > 0;
+}
+
 } // namespace
 
 TEST(Workspace, signingInAgainBringsBackChartsViewsDrawingsAndColumns)
@@ -238,16 +247,10 @@ TEST(Workspace, aChartWhoseSymbolIsGoneIsSkippedAndNamed)
     SignedIn s;
     ZEPORA_REQUIRE(s.start(), s.why);
     Window w(s);
-    const QString path = QString::fromStdString(w.keeper->FilePath());
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QString symbol = QString::fromStdString(s.dm->Products->Items(0)->Symbol);
-    file.write(QJsonDocument(QJsonObject{{"window", QJsonObject{}},
-                                         {"charts", QJsonArray{QJsonObject{{"symbol", "GONE1"}, {"period", 60}},
-                                                               QJsonObject{{"symbol", symbol}, {"period", 60}}}}})
-                   .toJson());
-    file.close();
+    ASSERT_TRUE(writeWorkspace(w, QJsonObject{{"window", QJsonObject{}},
+                                              {"charts", QJsonArray{QJsonObject{{"symbol", "GONE1"}, {"period", 60}},
+                                                                    QJsonObject{{"symbol", symbol}, {"period", 60}}}}}));
     ASSERT_TRUE(w.keeper->Restore());
     ASSERT_EQ(w.messages.size(), 1);
     EXPECT_TRUE(w.messages[0].contains("GONE1"));
@@ -279,13 +282,8 @@ TEST(Workspace, aFrameSavedOffEveryScreenOpensOnTheScreen)
     SignedIn s;
     ZEPORA_REQUIRE(s.start(), s.why);
     Window w(s);
-    const QString path = QString::fromStdString(w.keeper->FilePath());
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{"window", QJsonObject{{"x", -9000}, {"y", 7000}, {"width", 900}, {"height", 5000}}}})
-                   .toJson());
-    file.close();
+    ASSERT_TRUE(writeWorkspace(
+        w, QJsonObject{{"window", QJsonObject{{"x", -9000}, {"y", 7000}, {"width", 900}, {"height", 5000}}}}));
     ASSERT_TRUE(w.keeper->Restore());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(w.w.geometry())) << w.w.geometry().x() << "," << w.w.geometry().y() << " "
